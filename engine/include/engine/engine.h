@@ -1,0 +1,21 @@
+#pragma once
+// Everything the game may use of the engine.
+
+#include "engine/actions.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/bridge.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/geometry.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/settings.h"
+#include "engine/sprite.h"
+#include "engine/widgets.h"

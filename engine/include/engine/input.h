@@ -1,0 +1,91 @@
+#pragma once
+// Touch, tilt and key input, routed to listeners attached to nodes.
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+/// One finger (or the mouse), in design coordinates.
+struct Touch {
+    int id = 0;
+    Vec2 location;
+    Vec2 startLocation;
+    Vec2 previousLocation;
+};
+
+/// Tilt reading in g along the screen's axes (x right, y up), as a phone gives it.
+struct Acceleration {
+    double x = 0, y = 0, z = 0;
+    double timestamp = 0;
+};
+
+enum class KeyCode { Back, Menu, Backspace, Return, Other };
+
+/// Began answers whether to keep the touch; only kept touches get moved and
+/// ended. With `swallow`, a kept touch reaches no listener further back.
+struct TouchListener : Ref {
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    bool swallow = false;
+    bool enabled = true;
+};
+
+struct AccelerationListener : Ref {
+    std::function<void(const Acceleration&)> onAcceleration;
+};
+
+struct KeyListener : Ref {
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+/// Delivers input to listeners front to back in draw order of their nodes.
+/// Listeners go away with their node (when it leaves the scene or dies).
+class InputDispatcher {
+public:
+    static InputDispatcher& get();
+    void addTouchListener(TouchListener* l, Node* node);
+    void addAccelerationListener(AccelerationListener* l, Node* node);
+    void addKeyListener(KeyListener* l, Node* node);
+    /// Removes every listener of `node`.
+    void removeListeners(Node* node);
+    void removeAll();
+
+    void touchBegan(int id, Vec2 designPoint);
+    void touchMoved(int id, Vec2 designPoint);
+    void touchEnded(int id, Vec2 designPoint);
+    void touchCancelled(int id);
+    void acceleration(const Acceleration& a);
+    void keyReleased(KeyCode key);
+
+    size_t touchListenerCount() const { return m_touch.size(); }
+    size_t accelerationListenerCount() const { return m_accel.size(); }
+
+private:
+    template <class L> struct Binding {
+        RefPtr<L> listener;
+        Node* node;
+    };
+    struct Claim {
+        int touchId;
+        RefPtr<TouchListener> listener;
+        Node* node;
+        Touch touch;
+    };
+    /// Listeners whose nodes are in the running scene, front first.
+    std::vector<Binding<TouchListener>> orderedTouchListeners() const;
+
+    std::vector<Binding<TouchListener>> m_touch;
+    std::vector<Binding<AccelerationListener>> m_accel;
+    std::vector<Binding<KeyListener>> m_key;
+    std::vector<Claim> m_claims;
+};
+
+} // namespace eng

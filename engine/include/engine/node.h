@@ -1,0 +1,178 @@
+#pragma once
+// The scene-graph node: hierarchy, transform, colour, actions and schedules.
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class RenderQueue;
+class Scene;
+
+/// Tag of a node that has none.
+constexpr int kNoTag = -1;
+
+class Node : public Ref {
+public:
+    static Node* create() { return createAutoreleased<Node>(); }
+    ~Node() override;
+
+    /// Set-up hook of the two-phase construction; false aborts the factory.
+    virtual bool init() { return true; }
+
+    // --- Hierarchy -------------------------------------------------------
+    /// Adds and retains `child`. Children are kept in draw order: z-order, then
+    /// order of arrival. A child added to a running node enters the scene at once.
+    void addChild(Node* child, int zOrder = 0, int tag = kNoTag);
+    /// Detaches `child`; its reference is auto-released, so it stays valid
+    /// until the end of the frame. With `cleanup`, its actions and schedules
+    /// (and those of its descendants) stop.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    /// Moves `child` to a new z-order; it counts as arriving last within that z.
+    void reorderChild(Node* child, int zOrder);
+    /// First child in draw order with this tag, or null.
+    Node* getChildByTag(int tag) const;
+    /// The children in draw order. Copy it (a snapshot) before walking it in
+    /// code that may add or remove children.
+    const std::vector<Node*>& getChildren() const { return m_children; }
+    Node* getParent() const { return m_parent; }
+    int getLocalZOrder() const { return m_zOrder; }
+    int getTag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    /// True while the node is part of the running scene.
+    bool isRunning() const { return m_running; }
+    /// The scene this node belongs to, or null.
+    Scene* getScene() const;
+
+    // --- Transform -------------------------------------------------------
+    /// Position of the anchor point, relative to the parent's lower-left corner.
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    Vec2 getPosition() const { return m_position; }
+    float getPositionX() const { return m_position.x; }
+    float getPositionY() const { return m_position.y; }
+    void setPositionX(float x) { setPosition({x, m_position.y}); }
+    void setPositionY(float y) { setPosition({m_position.x, y}); }
+    /// Anchor in units of the content size: (0,0) lower left, (1,1) upper right.
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return m_anchor; }
+    /// Degrees, clockwise, 0 = up.
+    void setRotation(float degrees);
+    float getRotation() const { return m_rotation; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    void setScaleX(float sx) { setScale(sx, m_scaleY); }
+    void setScaleY(float sy) { setScale(m_scaleX, sy); }
+    /// Uniform scale; for differing x and y, the x scale.
+    float getScale() const { return m_scaleX; }
+    float getScaleX() const { return m_scaleX; }
+    float getScaleY() const { return m_scaleY; }
+    /// Skew angles in degrees: x leans by skewX as y grows, y by skewY as x grows.
+    void setSkew(float skewX, float skewY);
+    float getSkewX() const { return m_skewX; }
+    float getSkewY() const { return m_skewY; }
+    void setContentSize(Size s);
+    Size getContentSize() const { return m_contentSize; }
+
+    /// Maps the node's own space (origin at its lower-left corner) to the parent's.
+    const Affine& getNodeToParentTransform() const;
+    Affine getNodeToWorldTransform() const;
+    /// The axis-aligned box of the content rectangle in the parent's space.
+    Rect getBoundingBox() const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+
+    // --- Look ------------------------------------------------------------
+    void setVisible(bool v) { m_visible = v; }
+    bool isVisible() const { return m_visible; }
+    /// 0 (clear) to 255 (opaque).
+    void setOpacity(uint8_t o) { m_opacity = o; }
+    uint8_t getOpacity() const { return m_opacity; }
+    /// Multiplied into the node's picture; white leaves it as drawn.
+    void setColor(Color3 c) { m_color = c; }
+    Color3 getColor() const { return m_color; }
+
+    // --- Actions ---------------------------------------------------------
+    /// Starts `action` on this node and returns it. The action stops by itself
+    /// when the node is cleaned up.
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActions();
+    /// Actions that have not finished yet.
+    size_t getNumberOfRunningActions() const;
+
+    // --- Schedules -------------------------------------------------------
+    /// Calls `fn(dt)` every frame (interval 0) or every `interval` seconds,
+    /// identified by `key`. Scheduling a key again replaces it.
+    void schedule(const std::string& key, std::function<void(float)> fn, float interval = 0);
+    void unschedule(const std::string& key);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key) const;
+
+    /// Stops actions and schedules of this node and all descendants.
+    void cleanup();
+
+    // --- Scene hooks -----------------------------------------------------
+    /// Called when the node (or an ancestor) joins the running scene.
+    virtual void onEnter();
+    /// Called when it leaves; the base passes it on to the children.
+    virtual void onExit();
+
+    /// Draws the node and its visible descendants. Called by the director.
+    void visit(RenderQueue& queue, const Affine& parentToWorld) const;
+
+    /// Opaque user value for game code (for example a menu item's index).
+    void setUserData(intptr_t v) { m_userData = v; }
+    intptr_t getUserData() const { return m_userData; }
+
+    /// Draw-order position among all nodes of the running scene, refreshed
+    /// each drawn frame; used to route touches front to back.
+    uint32_t getDrawOrder() const { return m_drawOrder; }
+    /// Assigns draw-order positions to this subtree (depth first), from `next`.
+    void assignDrawOrder(uint32_t& next);
+
+protected:
+    /// Emits the node's own picture; the base draws nothing.
+    virtual void draw(RenderQueue& queue, const Affine& toWorld) const;
+
+private:
+    void insertChild(Node* child);
+    void markTransformDirty() { m_transformDirty = true; }
+    void detachChild(size_t index, bool cleanup);
+
+    Node* m_parent = nullptr;
+    std::vector<Node*> m_children;
+    int m_zOrder = 0;
+    uint32_t m_arrival = 0;
+    uint32_t m_nextArrival = 0;
+    int m_tag = kNoTag;
+    bool m_running = false;
+    bool m_visible = true;
+    uint8_t m_opacity = 255;
+    Color3 m_color;
+
+    Vec2 m_position;
+    Vec2 m_anchor;
+    float m_rotation = 0;
+    float m_scaleX = 1, m_scaleY = 1;
+    float m_skewX = 0, m_skewY = 0;
+    Size m_contentSize;
+    mutable Affine m_transform;
+    mutable bool m_transformDirty = true;
+
+    intptr_t m_userData = 0;
+    uint32_t m_drawOrder = 0;
+    uint32_t m_actionCount = 0; // actions registered with the action manager
+    friend class ActionManager;
+};
+
+} // namespace eng

@@ -1,0 +1,139 @@
+#pragma once
+// Textures, sprite frames from atlases, and the sprite node.
+
+#include "engine/node.h"
+#include "engine/render.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+/// Loads each picture file once; owned by the director.
+class TextureCache {
+public:
+    static TextureCache& get();
+    /// The texture of `path` (relative to the resource root, or absolute);
+    /// null after one log line when it cannot be loaded.
+    Texture* load(const std::string& path);
+    /// Drops every texture (used when the renderer changes and at shut-down).
+    void clear();
+    /// The key of the encrypted texture files (four 32-bit words). Our pack
+    /// is stored in the clear, so the loader only keeps it.
+    void setTextureKey(const uint32_t key[4]);
+    const uint32_t* textureKey() const { return m_key; }
+
+private:
+    std::unordered_map<std::string, Texture*> m_textures;
+    uint32_t m_key[4] = {0, 0, 0, 0};
+};
+
+/// A named rectangle of an atlas texture.
+class SpriteFrame : public Ref {
+public:
+    /// `rect` is in texture pixels (top-left origin) with the unrotated size;
+    /// `rotated` means it is stored turned 90 degrees clockwise. `offset` is the
+    /// trimmed rectangle's centre relative to the original's centre (y up).
+    static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+                               Size originalSize);
+    /// The whole of a texture.
+    static SpriteFrame* createWithTexture(Texture* texture);
+    Texture* texture() const { return m_texture; }
+    const Rect& rect() const { return m_rect; }
+    bool rotated() const { return m_rotated; }
+    Vec2 offset() const { return m_offset; }
+    Size originalSize() const { return m_originalSize; }
+
+private:
+    Texture* m_texture = nullptr;
+    Rect m_rect;
+    bool m_rotated = false;
+    Vec2 m_offset;
+    Size m_originalSize;
+};
+
+/// Frames by name, filled from atlas descriptions (".plist").
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& get();
+    /// Adds the frames of an atlas; its picture is the file named in the
+    /// description, beside it. A missing or malformed atlas is logged and adds
+    /// nothing; loading the same atlas twice does nothing. Returns the number
+    /// of frames added.
+    int addFramesFromFile(const std::string& plistPath);
+    /// Parses atlas XML text; `imageDir` is where its picture lies.
+    int addFramesFromText(const std::string& text, const std::string& imageDir,
+                          const std::string& sourceName);
+    /// The frame, or null when the cache lacks it (not an error: animations
+    /// are built frame by frame until the first missing name).
+    SpriteFrame* getFrame(const std::string& name) const;
+    bool hasFrame(const std::string& name) const { return getFrame(name) != nullptr; }
+    void addFrame(const std::string& name, SpriteFrame* frame);
+    void removeAll();
+    size_t size() const { return m_frames.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> m_frames;
+    std::vector<std::string> m_loadedFiles;
+};
+
+/// A node that draws a sprite frame. Anchor (0.5, 0.5); content size = the
+/// frame's original size. A sprite without a frame draws nothing.
+class Sprite : public Node {
+public:
+    /// An empty sprite (no picture, zero size).
+    static Sprite* create();
+    /// From a frame of the cache; null (and one log line) when it is missing.
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    /// From a picture file; null (and one log line) when it cannot be loaded.
+    static Sprite* createWithFile(const std::string& path);
+
+    bool init() override;
+    bool initWithFrame(SpriteFrame* frame);
+
+    /// Shows another frame; the content size follows it. Null clears the picture.
+    void setSpriteFrame(SpriteFrame* frame);
+    /// By name; a missing name leaves the sprite as it is and returns false.
+    bool setSpriteFrame(const std::string& name);
+    SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
+    bool isFrameDisplayed(const SpriteFrame* frame) const { return m_frame.get() == frame; }
+    void setFlippedX(bool f) { m_flipX = f; }
+    void setFlippedY(bool f) { m_flipY = f; }
+
+    /// Emits this sprite's picture as a quad, cut to the fraction
+    /// [u0,u1] x [v0,v1] of its content (0..1, y up). Used by progress bars.
+    void emitQuad(RenderQueue& queue, const Affine& toWorld, float u0, float v0, float u1,
+                  float v1) const;
+
+protected:
+    void draw(RenderQueue& queue, const Affine& toWorld) const override;
+
+private:
+    RefPtr<SpriteFrame> m_frame;
+    bool m_flipX = false, m_flipY = false;
+};
+
+/// Frames played one after another with a fixed delay each.
+class Animation : public Ref {
+public:
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame);
+    /// Collects frames by formatting `format` (one integer conversion) with
+    /// n = first, first + 1, ... up to `last`, stopping at the first missing one.
+    static Animation* createFromFormat(const char* format, int first, int last,
+                                       float delayPerFrame);
+    const std::vector<RefPtr<SpriteFrame>>& frames() const { return m_frames; }
+    float delayPerFrame() const { return m_delay; }
+    float duration() const { return m_delay * static_cast<float>(m_frames.size()); }
+    /// Show the frame the sprite had before, once the animation ends.
+    void setRestoreOriginalFrame(bool restore) { m_restore = restore; }
+    bool restoreOriginalFrame() const { return m_restore; }
+
+private:
+    std::vector<RefPtr<SpriteFrame>> m_frames;
+    float m_delay = 0;
+    bool m_restore = false;
+};
+
+} // namespace eng
