@@ -37,8 +37,19 @@ public:
     int getTag() const { return m_tag; }
 
 protected:
+    /// True once stop() ran for the current run, or a new run began, since
+    /// `run` was read: composites check it after each child's step, because a
+    /// call-back may stop (or restart) the action that is stepping it.
+    bool interrupted(uint32_t run) const { return m_stopped || m_runs != run; }
+
     Node* m_target = nullptr;
     int m_tag = kNoTag;
+    bool m_stopped = false;
+    uint32_t m_runs = 0; // starts so far
+
+private:
+    friend class ActionManager;
+    bool m_managed = false; // registered with the action manager and not finished
 };
 
 /// Base of actions with a duration: maps elapsed time to progress t in [0, 1].
@@ -200,6 +211,7 @@ protected:
     void update(float t) override;
     RefPtr<Animation> m_animation;
     RefPtr<SpriteFrame> m_original;
+    Sprite* m_sprite = nullptr; // the target, when it is a sprite
     int m_shown = -1;
 };
 
@@ -273,14 +285,26 @@ private:
 class ActionManager {
 public:
     static ActionManager& get();
+    ~ActionManager();
+    /// Starts `action` on `target` and retains it. An action that is already
+    /// running is left alone (one line in the log).
     void add(Action* action, Node* target);
+    /// Stops the action; any time, also from inside its own call-back. An
+    /// action that already ended (even one freed since) is ignored.
     void remove(Action* action);
+    /// Stops every action of `target` with this tag.
     void removeByTag(Node* target, int tag);
+    /// Stops every action of `target`. Called from the node's destructor too:
+    /// for a node being destroyed (no references left) the actions are dropped
+    /// without stop(), which would touch the half-destroyed node.
     void removeAll(Node* target);
     size_t countFor(const Node* target) const;
     /// Steps every action by dt, in the order they were started.
     void update(float dt);
-    size_t size() const;
+    size_t size() const { return m_live; }
+    /// Drops every action without stopping it and without touching the nodes
+    /// (director reset, shut-down).
+    void clear();
 
 private:
     struct Entry {
@@ -288,8 +312,12 @@ private:
         Node* target;
         bool removed;
     };
+    void finish(Entry& entry, bool callStop);
+    void sweep();
     std::vector<Entry> m_entries;
-    std::vector<Entry> m_added; // started during update(); stepped from the next frame
+    std::vector<Entry> m_added;         // started during update(); stepped from the next frame
+    std::vector<RefPtr<Action>> m_dead; // swept actions, released after the sweep
+    size_t m_live = 0;
     bool m_updating = false;
 };
 

@@ -28,7 +28,8 @@ public:
 /// A backend: opens (or pretends to open) the view and runs the main loop.
 class Platform {
 public:
-    virtual ~Platform() = default;
+    /// Stops being the current platform.
+    virtual ~Platform();
     /// The platform the running program uses; null before one is made.
     static Platform* current();
     virtual bool hasView() const = 0;

@@ -48,9 +48,13 @@ struct KeyListener : Ref {
 
 /// Delivers input to listeners front to back in draw order of their nodes.
 /// Listeners go away with their node (when it leaves the scene or dies).
+/// Only nodes that are running and shown (with every ancestor) receive
+/// touches that begin, tilt and keys; a touch already kept still gets its
+/// moves and its end. Input arrives whether or not the director is paused.
 class InputDispatcher {
 public:
     static InputDispatcher& get();
+    /// Adding a listener that is already registered does nothing.
     void addTouchListener(TouchListener* l, Node* node);
     void addAccelerationListener(AccelerationListener* l, Node* node);
     void addKeyListener(KeyListener* l, Node* node);
@@ -69,14 +73,16 @@ public:
     size_t accelerationListenerCount() const { return m_accel.size(); }
 
 private:
+    // Nodes are held weakly: a node that dies without saying so reads as
+    // null and its listeners are dropped instead of being called.
     template <class L> struct Binding {
         RefPtr<L> listener;
-        Node* node;
+        WeakRef<Node> node;
     };
     struct Claim {
         int touchId;
         RefPtr<TouchListener> listener;
-        Node* node;
+        WeakRef<Node> node;
         Touch touch;
     };
     /// Listeners whose nodes are in the running scene, front first.
@@ -86,6 +92,10 @@ private:
     std::vector<Binding<AccelerationListener>> m_accel;
     std::vector<Binding<KeyListener>> m_key;
     std::vector<Claim> m_claims;
+    // Reused snapshots for the events that come every frame (tilt, drags),
+    // so delivering them allocates nothing once grown.
+    std::vector<Binding<AccelerationListener>> m_accelScratch;
+    std::vector<Claim> m_claimScratch;
 };
 
 } // namespace eng

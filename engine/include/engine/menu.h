@@ -93,8 +93,10 @@ public:
 
 private:
     MenuItem* itemAt(Vec2 world) const;
+    void makeListener(TouchListener& listener);
     bool m_enabled = true;
     MenuItem* m_tracked = nullptr;
+    RefPtr<TouchListener> m_listener; ///< made once, registered on each entry
 };
 
 } // namespace eng

@@ -86,7 +86,12 @@ public:
     const Affine& getNodeToParentTransform() const;
     Affine getNodeToWorldTransform() const;
     /// The axis-aligned box of the content rectangle in the parent's space.
-    Rect getBoundingBox() const;
+    /// Cached: a node that did not move answers at the cost of a copy.
+    Rect getBoundingBox() const {
+        if (m_boxDirty)
+            refreshBoundingBox();
+        return m_boundingBox;
+    }
     Vec2 convertToWorldSpace(Vec2 local) const;
     Vec2 convertToNodeSpace(Vec2 world) const;
 
@@ -146,7 +151,8 @@ protected:
 
 private:
     void insertChild(Node* child);
-    void markTransformDirty() { m_transformDirty = true; }
+    void markTransformDirty() { m_transformDirty = m_boxDirty = true; }
+    void refreshBoundingBox() const;
     void detachChild(size_t index, bool cleanup);
 
     Node* m_parent = nullptr;
@@ -168,11 +174,15 @@ private:
     Size m_contentSize;
     mutable Affine m_transform;
     mutable bool m_transformDirty = true;
+    mutable bool m_boxDirty = true;
+    mutable Rect m_boundingBox;
 
     intptr_t m_userData = 0;
     uint32_t m_drawOrder = 0;
-    uint32_t m_actionCount = 0; // actions registered with the action manager
+    uint32_t m_actionCount = 0;   // actions registered with the action manager
+    uint32_t m_scheduleCount = 0; // live entries in the scheduler
     friend class ActionManager;
+    friend class Scheduler;
 };
 
 } // namespace eng

@@ -9,6 +9,7 @@
 // a node that removes itself, or is removed while another object walks a
 // snapshot of the child list, stays valid until the frame is over.
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -20,6 +20,8 @@ public:
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;
+    /// Drops every entry (director reset).
+    void removeAll();
     /// Runs the due calls in the order they were scheduled. Calls scheduled
     /// during the tick first run on the next one.
     void update(float dt);
@@ -31,7 +33,7 @@ private:
         std::string key;
         std::function<void(float)> fn;
         float interval;
-        float elapsed;
+        double elapsed; // a float sum of 1/60 steps falls short of whole seconds
         bool removed;
     };
     std::vector<Entry> m_entries;

@@ -26,6 +26,9 @@ public:
 
 private:
     std::unordered_map<std::string, Texture*> m_textures;
+    /// The renderer that made each backend texture (absent for headless ones),
+    /// so clear() hands it back to its maker and never to another renderer.
+    std::unordered_map<const Texture*, Renderer*> m_makers;
     uint32_t m_key[4] = {0, 0, 0, 0};
 };
 

@@ -43,6 +43,7 @@ private:
     float m_min = 0, m_max = 1, m_value = 0;
     bool m_enabled = true;
     std::function<void(Slider*, float)> m_changed;
+    RefPtr<TouchListener> m_listener; ///< made once, registered on each entry
 };
 
 /// Shows part of a sprite: a bar that fills as the percentage grows.

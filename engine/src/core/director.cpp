@@ -1,0 +1,207 @@
+#include "engine/director.h"
+
+#include "engine/actions.h"
+#include "engine/audio.h"
+#include "engine/bridge.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/settings.h"
+#include "engine/sprite.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+constexpr Size kDefaultDesign{480, 800};
+constexpr double kDefaultInterval = 1.0 / 60.0;
+
+// The first locale variable that is set decides, as the C library would.
+Language languageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0] != '\0')
+            return std::strncmp(value, "zh", 2) == 0 ? Language::Chinese : Language::English;
+    }
+    return Language::English;
+}
+
+} // namespace
+
+Director& Director::get() {
+    // Never destroyed: tearing a scene down during exit would reach engine
+    // singletons that are already gone.
+    static Director* instance = new Director();
+    return *instance;
+}
+
+Director::Director() : m_language(languageFromEnvironment()) {}
+
+// --- Scenes -----------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("director: runWithScene without a scene ignored");
+        return;
+    }
+    if (m_running) {
+        replaceScene(scene);
+        return;
+    }
+    m_running = RefPtr<Scene>(scene);
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("director: replaceScene without a scene ignored");
+        return;
+    }
+    if (!m_running) {
+        runWithScene(scene);
+        return;
+    }
+    m_next = RefPtr<Scene>(scene);
+}
+
+void Director::swapScene() {
+    RefPtr<Scene> next = m_next;
+    m_next.reset();
+    if (next.get() == m_running.get())
+        return;
+    RefPtr<Scene> old = m_running;
+    m_running = next;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    old.reset();
+    m_running->onEnter();
+}
+
+// --- View -------------------------------------------------------------------
+
+void Director::setDesignResolution(Size design, ResolutionPolicy) {
+    if (!(design.width > 0) || !(design.height > 0)) {
+        log("director: design resolution %gx%g ignored", design.width, design.height);
+        return;
+    }
+    m_design = design;
+}
+
+float Director::getViewScale() const {
+    if (!(m_frame.width > 0) || !(m_frame.height > 0))
+        return 0;
+    return std::min(m_frame.width / m_design.width, m_frame.height / m_design.height);
+}
+
+Rect Director::getViewport() const {
+    float scale = getViewScale();
+    float w = m_design.width * scale, h = m_design.height * scale;
+    return {(m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h};
+}
+
+Vec2 Director::screenToDesign(Vec2 pixel) const {
+    float scale = getViewScale();
+    if (scale <= 0)
+        return {}; // no window area (minimised): nowhere to point at
+    Rect view = getViewport();
+    float x = (pixel.x - view.origin.x) / scale;
+    float fromTop = (pixel.y - view.origin.y) / scale;
+    return {x, m_design.height - fromTop};
+}
+
+// --- Services -----------------------------------------------------------------
+
+void Director::setAudio(std::unique_ptr<Audio> audio) {
+    m_audio = std::move(audio);
+}
+
+Audio& Director::audio() {
+    if (!m_audio)
+        m_audio = std::make_unique<RecordingAudio>();
+    return *m_audio;
+}
+
+void Director::setSettings(std::unique_ptr<Settings> settings) {
+    m_settings = std::move(settings);
+}
+
+Settings& Director::settings() {
+    if (!m_settings)
+        m_settings = std::make_unique<Settings>("");
+    return *m_settings;
+}
+
+void Director::setBridge(std::unique_ptr<Bridge> bridge) {
+    m_bridge = std::move(bridge);
+}
+
+Bridge& Director::bridge() {
+    if (!m_bridge)
+        m_bridge = std::make_unique<Bridge>();
+    return *m_bridge;
+}
+
+// --- Frame --------------------------------------------------------------------
+
+void Director::stepFrame(float dt) {
+    if (!m_paused) {
+        // Actions first, so an update sees where this frame's moves put things.
+        ActionManager::get().update(dt);
+        Scheduler::get().update(dt);
+        ++m_logicFrames;
+    }
+    if (m_animating && m_renderer) {
+        buildFrame();
+        m_renderer->render(m_queue);
+    }
+    AutoreleasePool::get().drain();
+    if (m_next)
+        swapScene();
+}
+
+const RenderQueue& Director::buildFrame() {
+    m_queue.clear();
+    if (m_running) {
+        uint32_t next = 1;
+        m_running->assignDrawOrder(next);
+        m_running->visit(m_queue, Affine{});
+    }
+    return m_queue;
+}
+
+void Director::reset() {
+    m_next.reset();
+    if (m_running) {
+        RefPtr<Scene> old = m_running;
+        m_running.reset();
+        old->onExit();
+        old->cleanup();
+    }
+    // Orphans die first, dropping their own actions and schedules; whatever
+    // is left belongs to nodes kept alive elsewhere and is simply forgotten.
+    AutoreleasePool::get().drain();
+    ActionManager::get().clear();
+    Scheduler::get().removeAll();
+    InputDispatcher::get().removeAll();
+    AutoreleasePool::get().drain();
+    SpriteFrameCache::get().removeAll();
+    TextureCache::get().clear();
+    m_paused = false;
+    m_animating = true;
+    m_ending = false;
+    m_design = kDefaultDesign;
+    m_frame = kDefaultDesign;
+    m_interval = kDefaultInterval;
+    m_language = languageFromEnvironment();
+    m_queue.clear();
+    m_logicFrames = 0;
+}
+
+} // namespace eng

@@ -1,0 +1,546 @@
+#include "engine/sprite.h"
+
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+namespace eng {
+
+// --- Textures ------------------------------------------------------------
+
+namespace {
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// Without a display only the picture's size matters; a PNG states it in its
+// first chunk, so the pixels are never decoded.
+bool pngSize(const std::string& fullPath, int& width, int& height, std::string& problem) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        problem = "cannot be opened";
+        return false;
+    }
+    unsigned char head[24];
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        problem = "is not a PNG picture";
+        return false;
+    }
+    uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) {
+        problem = "has an impossible size";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+TextureCache& TextureCache::get() {
+    static TextureCache instance;
+    return instance;
+}
+
+Texture* TextureCache::load(const std::string& path) {
+    std::string full = FileUtils::get().fullPath(path);
+    auto it = m_textures.find(full);
+    if (it != m_textures.end())
+        return it->second;
+
+    Texture* texture = nullptr;
+    if (Renderer* renderer = Director::get().renderer()) {
+        texture = renderer->loadTexture(full); // the backend logs its own failure
+        if (texture)
+            m_makers.emplace(texture, renderer);
+    } else {
+        int w = 0, h = 0;
+        std::string problem;
+        if (pngSize(full, w, h, problem))
+            texture = new Texture(full, w, h);
+        else
+            log("texture: %s %s", full.c_str(), problem.c_str());
+    }
+    if (texture)
+        m_textures.emplace(full, texture);
+    return texture;
+}
+
+void TextureCache::clear() {
+    Renderer* current = Director::get().renderer();
+    for (auto& [path, texture] : m_textures) {
+        auto maker = m_makers.find(texture);
+        if (maker != m_makers.end() && maker->second == current) {
+            current->destroyTexture(texture);
+        } else if (!texture->backendHandle()) {
+            // Headless, or its renderer has already freed what it held.
+            delete texture;
+        } else {
+            // Its renderer was swapped out but may still hold the handle;
+            // freeing it here would leave that renderer a dangling texture.
+            log("texture: %s outlived the renderer that made it; left unfreed", path.c_str());
+        }
+    }
+    m_textures.clear();
+    m_makers.clear();
+}
+
+void TextureCache::setTextureKey(const uint32_t key[4]) {
+    std::copy(key, key + 4, m_key);
+}
+
+// --- Sprite frames ----------------------------------------------------------
+
+SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
+    if (!texture)
+        return nullptr;
+    auto* frame = new SpriteFrame();
+    frame->m_texture = texture;
+    frame->m_rect = rect;
+    frame->m_rotated = rotated;
+    frame->m_offset = offset;
+    frame->m_originalSize = originalSize;
+    frame->autorelease();
+    return frame;
+}
+
+SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
+    if (!texture)
+        return nullptr;
+    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return create(texture, Rect(0, 0, w, h), false, Vec2(), Size(w, h));
+}
+
+namespace {
+
+// Property-list reading: a <dict> holds <key> elements, each followed by its value.
+pugi::xml_node dictValue(pugi::xml_node dict, const char* key) {
+    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
+        if (std::strcmp(k.child_value(), key) == 0)
+            return k.next_sibling();
+    }
+    return {};
+}
+
+pugi::xml_node firstValue(pugi::xml_node dict, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        if (pugi::xml_node v = dictValue(dict, key))
+            return v;
+    }
+    return {};
+}
+
+bool isDict(pugi::xml_node n) {
+    return n && std::strcmp(n.name(), "dict") == 0;
+}
+
+// "{{x,y},{w,h}}" or "{x,y}": exactly `count` finite numbers between braces and commas.
+bool parseNumbers(pugi::xml_node n, float* out, int count) {
+    if (!n || std::strcmp(n.name(), "string") != 0)
+        return false;
+    std::string text = n.child_value();
+    for (char& c : text) {
+        if (c == '{' || c == '}')
+            c = ' ';
+    }
+    int found = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string piece = text.substr(start, comma == std::string::npos ? comma : comma - start);
+        if (found == count)
+            return false;
+        const char* begin = piece.c_str();
+        char* end = nullptr;
+        float v = std::strtof(begin, &end);
+        if (end == begin || !std::isfinite(v))
+            return false;
+        while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+            ++end;
+        if (*end != '\0')
+            return false;
+        out[found++] = v;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return found == count;
+}
+
+std::optional<Rect> parseRect(pugi::xml_node n) {
+    float v[4];
+    if (!parseNumbers(n, v, 4) || v[2] < 0 || v[3] < 0)
+        return std::nullopt;
+    return Rect(v[0], v[1], v[2], v[3]);
+}
+
+std::optional<Vec2> parsePair(pugi::xml_node n) {
+    float v[2];
+    if (!parseNumbers(n, v, 2))
+        return std::nullopt;
+    return Vec2(v[0], v[1]);
+}
+
+// <true/> or <false/>; anything else is not a boolean.
+std::optional<bool> parseBool(pugi::xml_node n) {
+    if (!n)
+        return std::nullopt;
+    if (std::strcmp(n.name(), "true") == 0)
+        return true;
+    if (std::strcmp(n.name(), "false") == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || (!name.empty() && name[0] == '/'))
+        return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// Reads one frame record (either naming of the keys); a reason when it is unusable.
+SpriteFrame* parseFrame(pugi::xml_node entry, Texture* texture, std::string& problem) {
+    if (!isDict(entry)) {
+        problem = "is not a dict";
+        return nullptr;
+    }
+    pugi::xml_node rectNode = firstValue(entry, {"frame", "textureRect"});
+    if (!rectNode) {
+        problem = "has no frame rectangle";
+        return nullptr;
+    }
+    std::optional<Rect> rect = parseRect(rectNode);
+    if (!rect) {
+        problem = std::string("has a bad frame rectangle \"") + rectNode.child_value() + "\"";
+        return nullptr;
+    }
+
+    bool rotated = false;
+    if (pugi::xml_node r = firstValue(entry, {"rotated", "textureRotated"})) {
+        std::optional<bool> b = parseBool(r);
+        if (!b) {
+            problem = "has a bad rotated flag";
+            return nullptr;
+        }
+        rotated = *b;
+    }
+
+    Size original = rect->size;
+    if (pugi::xml_node s = firstValue(entry, {"sourceSize", "spriteSourceSize"})) {
+        std::optional<Vec2> size = parsePair(s);
+        if (!size || size->x < 0 || size->y < 0) {
+            problem = std::string("has a bad source size \"") + s.child_value() + "\"";
+            return nullptr;
+        }
+        original = Size(size->x, size->y);
+    }
+
+    Vec2 offset;
+    if (pugi::xml_node o = firstValue(entry, {"offset", "spriteOffset"})) {
+        std::optional<Vec2> pair = parsePair(o);
+        if (!pair) {
+            problem = std::string("has a bad offset \"") + o.child_value() + "\"";
+            return nullptr;
+        }
+        offset = *pair;
+    } else if (pugi::xml_node c = dictValue(entry, "sourceColorRect")) {
+        // Only the trimmed rect inside the original (top-left origin) is given.
+        std::optional<Rect> inner = parseRect(c);
+        if (!inner) {
+            problem = std::string("has a bad source colour rect \"") + c.child_value() + "\"";
+            return nullptr;
+        }
+        offset = Vec2(inner->midX() - original.width / 2, original.height / 2 - inner->midY());
+    }
+
+    // The stored region must lie inside the picture, or its corners would sample
+    // outside the texture.
+    float storedW = rotated ? rect->size.height : rect->size.width;
+    float storedH = rotated ? rect->size.width : rect->size.height;
+    if (rect->origin.x < 0 || rect->origin.y < 0 ||
+        rect->origin.x + storedW > static_cast<float>(texture->width()) ||
+        rect->origin.y + storedH > static_cast<float>(texture->height())) {
+        problem = "lies outside its texture";
+        return nullptr;
+    }
+    return SpriteFrame::create(texture, *rect, rotated, offset, original);
+}
+
+} // namespace
+
+SpriteFrameCache& SpriteFrameCache::get() {
+    static SpriteFrameCache instance;
+    return instance;
+}
+
+int SpriteFrameCache::addFramesFromFile(const std::string& plistPath) {
+    std::string full = FileUtils::get().fullPath(plistPath);
+    if (std::find(m_loadedFiles.begin(), m_loadedFiles.end(), full) != m_loadedFiles.end())
+        return 0;
+    std::string text;
+    if (!FileUtils::get().readFile(plistPath, text)) {
+        log("atlas: cannot read %s", full.c_str());
+        return 0;
+    }
+    int added = addFramesFromText(text, directoryOf(plistPath), plistPath);
+    if (added > 0)
+        m_loadedFiles.push_back(full);
+    return added;
+}
+
+int SpriteFrameCache::addFramesFromText(const std::string& text, const std::string& imageDir,
+                                        const std::string& sourceName) {
+    const char* source = sourceName.c_str();
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed) {
+        log("atlas: %s is not readable XML (%s at byte %lld)", source, parsed.description(),
+            static_cast<long long>(parsed.offset));
+        return 0;
+    }
+    pugi::xml_node root = doc.child("plist").child("dict");
+    pugi::xml_node frames = dictValue(root, "frames");
+    if (!isDict(frames)) {
+        log("atlas: %s has no frames dict", source);
+        return 0;
+    }
+
+    // The picture named in the metadata, else the atlas's own name with ".png".
+    std::string imageName;
+    pugi::xml_node metadata = dictValue(root, "metadata");
+    if (isDict(metadata)) {
+        pugi::xml_node name = firstValue(metadata, {"textureFileName", "realTextureFileName"});
+        if (name && std::strcmp(name.name(), "string") == 0)
+            imageName = name.child_value();
+    }
+    if (imageName.empty()) {
+        std::string base = sourceName.substr(sourceName.rfind('/') + 1);
+        size_t dot = base.rfind('.');
+        imageName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
+    }
+    std::string imagePath = joinPath(imageDir, imageName);
+    if (!FileUtils::get().exists(imagePath)) {
+        log("atlas: %s: its picture %s is missing; no frames added", source, imageName.c_str());
+        return 0;
+    }
+    Texture* texture = TextureCache::get().load(imagePath); // logs why it cannot
+    if (!texture) {
+        log("atlas: %s: no frames added", source);
+        return 0;
+    }
+
+    int added = 0;
+    for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
+        std::string name = key.child_value();
+        std::string problem;
+        SpriteFrame* frame = parseFrame(key.next_sibling(), texture, problem);
+        if (!frame || name.empty()) {
+            log("atlas: %s: skipping frame \"%s\": %s", source, name.c_str(),
+                name.empty() ? "it has no name" : problem.c_str());
+            continue;
+        }
+        addFrame(name, frame);
+        ++added;
+        // Format 3 lists other names of the same picture.
+        pugi::xml_node aliases = dictValue(key.next_sibling(), "aliases");
+        for (pugi::xml_node alias = aliases.child("string"); alias;
+             alias = alias.next_sibling("string")) {
+            if (alias.child_value()[0] != '\0')
+                addFrame(alias.child_value(), frame);
+        }
+    }
+    return added;
+}
+
+SpriteFrame* SpriteFrameCache::getFrame(const std::string& name) const {
+    auto it = m_frames.find(name);
+    return it == m_frames.end() ? nullptr : it->second.get();
+}
+
+void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
+    if (frame)
+        m_frames[name] = RefPtr<SpriteFrame>(frame);
+}
+
+void SpriteFrameCache::removeAll() {
+    m_frames.clear();
+    m_loadedFiles.clear();
+}
+
+// --- Sprite ------------------------------------------------------------------
+
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::get().getFrame(name);
+    if (!frame) {
+        log("sprite: no frame named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* sprite = new Sprite();
+    if (!sprite->initWithFrame(frame)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::createWithFile(const std::string& path) {
+    Texture* texture = TextureCache::get().load(path); // logs when it fails
+    return texture ? createWithSpriteFrame(SpriteFrame::createWithTexture(texture)) : nullptr;
+}
+
+bool Sprite::init() {
+    if (!Node::init())
+        return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::initWithFrame(SpriteFrame* frame) {
+    if (!frame || !init())
+        return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    m_frame = RefPtr<SpriteFrame>(frame);
+    setContentSize(frame ? frame->originalSize() : Size());
+}
+
+bool Sprite::setSpriteFrame(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::get().getFrame(name);
+    if (!frame) {
+        log("sprite: no frame named \"%s\"", name.c_str());
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+void Sprite::draw(RenderQueue& queue, const Affine& toWorld) const {
+    emitQuad(queue, toWorld, 0, 0, 1, 1);
+}
+
+void Sprite::emitQuad(RenderQueue& queue, const Affine& toWorld, float u0, float v0, float u1,
+                      float v1) const {
+    const SpriteFrame* frame = m_frame.get();
+    if (!frame || !frame->texture())
+        return;
+    const Rect& r = frame->rect();
+    const Size original = frame->originalSize();
+    if (r.size.width <= 0 || r.size.height <= 0)
+        return;
+
+    // Where the trimmed picture sits in the content (y up), mirrored when flipped.
+    float x0 = (original.width - r.size.width) / 2 + frame->offset().x;
+    float y0 = (original.height - r.size.height) / 2 + frame->offset().y;
+    if (m_flipX)
+        x0 = original.width - x0 - r.size.width;
+    if (m_flipY)
+        y0 = original.height - y0 - r.size.height;
+
+    float left = std::max(u0 * original.width, x0);
+    float right = std::min(u1 * original.width, x0 + r.size.width);
+    float bottom = std::max(v0 * original.height, y0);
+    float top = std::min(v1 * original.height, y0 + r.size.height);
+    if (right <= left || top <= bottom)
+        return;
+
+    const float texW = static_cast<float>(frame->texture()->width());
+    const float texH = static_cast<float>(frame->texture()->height());
+    // A content point -> texture coordinates (top-left origin, normalised).
+    auto uvAt = [&](float x, float y) {
+        float s = (x - x0) / r.size.width;  // 0 at the picture's left edge
+        float t = (y - y0) / r.size.height; // 0 at its bottom edge
+        if (m_flipX)
+            s = 1 - s;
+        if (m_flipY)
+            t = 1 - t;
+        float px, py;
+        if (frame->rotated()) {
+            // Stored turned a quarter clockwise: the picture's left edge runs along
+            // the top of the region, its bottom edge down the region's left side.
+            px = r.origin.x + t * r.size.height;
+            py = r.origin.y + s * r.size.width;
+        } else {
+            px = r.origin.x + s * r.size.width;
+            py = r.origin.y + (1 - t) * r.size.height;
+        }
+        return Vec2(px / texW, py / texH);
+    };
+
+    Quad q;
+    q.texture = frame->texture();
+    const Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    for (int i = 0; i < 4; ++i) {
+        q.pos[i] = toWorld.apply(corners[i]);
+        q.uv[i] = uvAt(corners[i].x, corners[i].y);
+    }
+    Color3 c = getColor();
+    q.color = Color4{c.r, c.g, c.b, getOpacity()};
+    queue.push(q);
+}
+
+// --- Animation ---------------------------------------------------------------
+
+Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame) {
+    auto* animation = new Animation();
+    for (SpriteFrame* frame : frames) {
+        if (frame)
+            animation->m_frames.emplace_back(frame);
+    }
+    animation->m_delay = std::max(0.0f, delayPerFrame);
+    animation->autorelease();
+    return animation;
+}
+
+Animation* Animation::createFromFormat(const char* format, int first, int last,
+                                       float delayPerFrame) {
+    std::vector<SpriteFrame*> frames;
+    char name[256];
+    for (int n = first; n <= last; ++n) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        std::snprintf(name, sizeof name, format, n);
+#pragma GCC diagnostic pop
+        SpriteFrame* frame = SpriteFrameCache::get().getFrame(name);
+        if (!frame)
+            break; // the list ends at the first missing number
+        frames.push_back(frame);
+        if (n == last)
+            break; // last may be INT_MAX
+    }
+    return create(frames, delayPerFrame);
+}
+
+} // namespace eng
