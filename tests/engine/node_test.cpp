@@ -143,6 +143,10 @@ struct BoxCase {
     Rect expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BoundingBoxTest : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoundingBoxTest, MatchesTheTransformedContent) {

@@ -155,12 +155,17 @@ private:
     void refreshBoundingBox() const;
     void detachChild(size_t index, bool cleanup);
 
+    // Tag and box first: projectiles read them on every sibling each frame,
+    // so they share the object's first cache line.
+    int m_tag = kNoTag;
+    mutable bool m_boxDirty = true;
+    mutable Rect m_boundingBox;
+
     Node* m_parent = nullptr;
     std::vector<Node*> m_children;
     int m_zOrder = 0;
     uint32_t m_arrival = 0;
     uint32_t m_nextArrival = 0;
-    int m_tag = kNoTag;
     bool m_running = false;
     bool m_visible = true;
     uint8_t m_opacity = 255;
@@ -174,8 +179,6 @@ private:
     Size m_contentSize;
     mutable Affine m_transform;
     mutable bool m_transformDirty = true;
-    mutable bool m_boxDirty = true;
-    mutable Rect m_boundingBox;
 
     intptr_t m_userData = 0;
     uint32_t m_drawOrder = 0;

@@ -23,6 +23,8 @@ struct WeakBlock {
     Ref* object = nullptr;
     uint32_t handles = 0;
 };
+/// Gives back one handle of `block`; frees the block once its object is gone too.
+void dropWeakHandle(WeakBlock* block);
 
 class Ref {
 public:
@@ -111,8 +113,8 @@ private:
             ++m_block->handles;
     }
     void drop() {
-        if (m_block && --m_block->handles == 0 && !m_block->object)
-            delete m_block;
+        if (m_block)
+            dropWeakHandle(m_block);
         m_block = nullptr;
     }
     WeakBlock* m_block = nullptr;

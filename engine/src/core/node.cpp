@@ -206,8 +206,8 @@ Affine Node::getNodeToWorldTransform() const {
 }
 
 void Node::refreshBoundingBox() const {
-    m_boundingBox = getNodeToParentTransform().applyToRect(
-        {0, 0, m_contentSize.width, m_contentSize.height});
+    m_boundingBox =
+        getNodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
     m_boxDirty = false;
 }
 

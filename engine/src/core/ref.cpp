@@ -4,6 +4,11 @@
 
 namespace eng {
 
+void dropWeakHandle(WeakBlock* block) {
+    if (--block->handles == 0 && !block->object)
+        delete block;
+}
+
 Ref::~Ref() {
     if (!m_weak)
         return;

@@ -51,7 +51,9 @@ HeadlessEngine::HeadlessEngine(const std::string& resourceRoot) {
     FileUtils::get().setResourceRoot(resourceRoot.empty() ? "." : resourceRoot);
 }
 
-HeadlessEngine::~HeadlessEngine() { Director::get().reset(); }
+HeadlessEngine::~HeadlessEngine() {
+    Director::get().reset();
+}
 
 void HeadlessEngine::step(int frames) {
     Director& director = Director::get();
@@ -83,11 +85,17 @@ RecordingReceiver& HeadlessEngine::messages() {
     return *recording;
 }
 
-void HeadlessEngine::touchBegan(Vec2 p, int id) { InputDispatcher::get().touchBegan(id, p); }
+void HeadlessEngine::touchBegan(Vec2 p, int id) {
+    InputDispatcher::get().touchBegan(id, p);
+}
 
-void HeadlessEngine::touchMoved(Vec2 p, int id) { InputDispatcher::get().touchMoved(id, p); }
+void HeadlessEngine::touchMoved(Vec2 p, int id) {
+    InputDispatcher::get().touchMoved(id, p);
+}
 
-void HeadlessEngine::touchEnded(Vec2 p, int id) { InputDispatcher::get().touchEnded(id, p); }
+void HeadlessEngine::touchEnded(Vec2 p, int id) {
+    InputDispatcher::get().touchEnded(id, p);
+}
 
 void HeadlessEngine::tap(Vec2 p, int id) {
     touchBegan(p, id);
@@ -101,6 +109,8 @@ void HeadlessEngine::tilt(double x, double y, double z) {
     InputDispatcher::get().acceleration({x, y, z, now});
 }
 
-void HeadlessEngine::key(KeyCode k) { InputDispatcher::get().keyReleased(k); }
+void HeadlessEngine::key(KeyCode k) {
+    InputDispatcher::get().keyReleased(k);
+}
 
 } // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+// The application object the platform creates first: it fixes the view, the
+// frame step and the texture key, and starts the first scene.
+
+#include "engine/engine.h"
+
+class GameApp : public eng::Application {
+public:
+    /// Design area in points (portrait).
+    static constexpr float DESIGN_WIDTH = 480.0f;
+    static constexpr float DESIGN_HEIGHT = 800.0f;
+    /// Window when the platform has no view yet (desktop), in pixels.
+    static constexpr float WINDOW_WIDTH = 360.0f;
+    static constexpr float WINDOW_HEIGHT = 600.0f;
+    static constexpr double FRAME_INTERVAL = 1.0 / 60.0;
+
+    /// Which battle launching opens while there is no menu to choose one:
+    /// mission number 1 to 8 and fighter kind 0 to 5.
+    struct Launch {
+        int nMission = 1;
+        int nFighter = 0;
+    };
+
+    GameApp() = default;
+    explicit GameApp(Launch launch) : m_launch(launch) {}
+    /// Shuts the audio engine down.
+    ~GameApp() override;
+
+    void setSurfaceAttributes(eng::SurfaceAttributes& attributes) override;
+    bool onLaunched() override;
+    void onEnterBackground() override;
+    void onEnterForeground() override;
+
+    const Launch& launch() const { return m_launch; }
+
+private:
+    Launch m_launch;
+};

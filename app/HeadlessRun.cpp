@@ -1,0 +1,108 @@
+#include "app/HeadlessRun.h"
+
+#include "app/GameApp.h"
+#include "battle/AutoPilot.h"
+#include "battle/GameScene.h"
+#include "engine/headless.h"
+#include "state/GlobalData.h"
+
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+/// The battle layer of the running scene, or null on any other screen.
+GameScene* runningBattle() {
+    eng::Scene* scene = eng::Director::get().getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* battle = dynamic_cast<GameScene*>(child))
+            return battle;
+    return nullptr;
+}
+
+/// Over once the result is booked, or on the failure panel (which pauses the
+/// battle for good).
+bool missionOver(const GameScene& battle) {
+    return battle.getState() >= GameScene::LEVEL_STATE_FINISHED ||
+           (battle.getState() == GameScene::LEVEL_STATE_RESULT && eng::Director::get().isPaused());
+}
+
+} // namespace
+
+int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
+                HEADLESS_REPORT* reportOut) {
+    const uint64_t frames = options.nFrames ? options.nFrames : DEFAULT_HEADLESS_FRAMES;
+    eng::HeadlessPlatform platform(frames);
+    GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1});
+
+    // The pilot flies one battle layer; a new battle (after leaving) gets a new pilot.
+    GameScene* battle = nullptr;
+    std::unique_ptr<CAutoPilot> pilot;
+    HEADLESS_REPORT report;
+    platform.setFrameHook([&](uint64_t frame) {
+        report.nFrames = frame;
+        GameScene* current = runningBattle();
+        if (current != battle) {
+            if (battle)
+                return false; // the mission was left: the run is over
+            battle = current;
+            if (battle && options.bAutoplay)
+                pilot = std::make_unique<CAutoPilot>(battle);
+        }
+        if (!battle)
+            return true;
+        report.fLevelTime = battle->getLevelTime();
+        report.nState = battle->getState();
+        if (missionOver(*battle))
+            return false;
+        if (pilot)
+            pilot->update();
+        return true;
+    });
+    const int code = platform.run(app);
+
+    const CGlobalData& global = CGlobalData::getSingleton();
+    report.nScore = global.getCurScore();
+    for (int kind = 0; kind < 8; ++kind)
+        report.vDesAir[static_cast<size_t>(kind)] = global.getDesAirScoreByIndex(kind);
+    for (int entry = 0; entry < 4; ++entry)
+        report.vDesArmy[static_cast<size_t>(entry)] = global.getDesArmyScoreByIndex(entry * 2);
+    report.nLives = global.getLife();
+    if (screenshot && !options.strScreenshot.empty())
+        report.bScreenshot = screenshot(options.strScreenshot);
+
+    out << formatReport(report);
+    if (screenshot && !options.strScreenshot.empty())
+        out << (report.bScreenshot ? "screenshot: " + options.strScreenshot
+                                   : "screenshot: could not write " + options.strScreenshot)
+            << '\n';
+    else
+        out << "screenshot: none (this build has no offscreen renderer)\n";
+    if (reportOut)
+        *reportOut = report;
+    // Shut-down: the scene goes and every cached texture with it.
+    eng::Director::get().reset();
+    return code;
+}
+
+std::string formatReport(const HEADLESS_REPORT& r) {
+    static const char* const STATE_NAMES[] = {
+        "not started", "-", "waves", "boss", "approach", "landing", "landed", "result", "finished"};
+    std::ostringstream s;
+    s << "frames run: " << r.nFrames << '\n';
+    s << "battle time: " << r.fLevelTime << " s\n";
+    const bool known = r.nState >= 0 && r.nState <= 8;
+    s << "mission state: " << r.nState << " (" << (known ? STATE_NAMES[r.nState] : "?") << ")\n";
+    s << "score: " << r.nScore << '\n';
+    s << "aircraft destroyed by kind:";
+    for (int n : r.vDesAir)
+        s << ' ' << n;
+    s << '\n' << "ground units destroyed by pair of kinds:";
+    for (int n : r.vDesArmy)
+        s << ' ' << n;
+    s << '\n' << "lives left: " << r.nLives << '\n';
+    return s.str();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The game without a window: the battle runs at the fixed step for a number
+// of frames or to the end of the mission, optionally flown by the autoplay
+// pilot, and reports what happened.
+
+#include "app/Options.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+/// What a headless run did.
+struct HEADLESS_REPORT {
+    uint64_t nFrames = 0; ///< logic frames run
+    float fLevelTime = 0; ///< battle clock at the end, seconds
+    int nState = 0;       ///< mission state reached
+    int nScore = 0;
+    std::array<int, 8> vDesAir{};  ///< aircraft destroyed by ENEMY_KINDS 0 to 7
+    std::array<int, 4> vDesArmy{}; ///< ground units destroyed by ARMY_KINDS / 2
+    int nLives = 0;                ///< spare lives left
+    bool bScreenshot = false;
+};
+
+/// Writes a picture of the current frame to a PNG file; false when it could not.
+using ScreenshotWriter = std::function<bool(const std::string& path)>;
+
+/// Runs `options`' mission headless and prints the report to `out`. A null
+/// `screenshot` writes no picture. Returns the process exit code.
+int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
+                HEADLESS_REPORT* report = nullptr);
+
+/// The report as printed lines.
+std::string formatReport(const HEADLESS_REPORT& report);

@@ -1,0 +1,86 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+/// A whole number in [low, high], the whole text and nothing else.
+template <class T> bool parseNumber(const std::string& text, T low, T high, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult result;
+    Options& o = result.options;
+    auto fail = [&](const std::string& message) {
+        result.bOk = false;
+        result.strError = message;
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            o.bHeadless = true;
+            continue;
+        }
+        if (arg == "--autoplay") {
+            o.bAutoplay = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            o.bHelp = true;
+            continue;
+        }
+        const bool takesValue = arg == "--mission" || arg == "--fighter" || arg == "--seed" ||
+                                arg == "--frames" || arg == "--screenshot" || arg == "--assets";
+        if (!takesValue)
+            return fail("unknown option: " + arg);
+        if (i + 1 >= args.size())
+            return fail(arg + " needs a value");
+        const std::string& value = args[++i];
+        bool ok = true;
+        if (arg == "--mission")
+            ok = parseNumber(value, 1, 8, o.nMission);
+        else if (arg == "--fighter")
+            ok = parseNumber(value, 1, 6, o.nFighter);
+        else if (arg == "--seed") {
+            ok = parseNumber(value, std::numeric_limits<long>::min(),
+                             std::numeric_limits<long>::max(), o.nSeed);
+            o.bSeeded = ok;
+        } else if (arg == "--frames")
+            ok = parseNumber<uint64_t>(value, 1, std::numeric_limits<uint64_t>::max(), o.nFrames);
+        else if (arg == "--screenshot") {
+            ok = !value.empty();
+            o.strScreenshot = value;
+        } else {
+            ok = !value.empty();
+            o.strAssets = value;
+        }
+        if (!ok)
+            return fail("bad value for " + arg + ": " + value);
+    }
+    return result;
+}
+
+std::string usageText() {
+    return "usage: korvanta [--headless] [--autoplay] [--mission N] [--fighter N] [--seed S]\n"
+           "                [--frames N] [--screenshot FILE] [--assets DIR]\n"
+           "  --headless         run without a window (the default when there is no display)\n"
+           "  --autoplay         let the autoplay pilot fly (the default without a display)\n"
+           "  --mission N        mission 1 to 8 (default 1)\n"
+           "  --fighter N        fighter 1 to 6 (default 1)\n"
+           "  --seed S           seed of the random draws (default: the clock)\n"
+           "  --frames N         headless: stop after N frames (default 18000, 5 minutes)\n"
+           "  --screenshot FILE  headless: the picture of the last frame\n"
+           "                     (default korvanta-screenshot.png)\n"
+           "  --assets DIR       the asset pack (default: the one built with the program)\n";
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the korvanta program.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool bHeadless = false; ///< no window, even with a display
+    bool bAutoplay = false; ///< the autoplay pilot flies
+    int nMission = 1;       ///< mission number, 1 to 8
+    int nFighter = 1;       ///< fighter number, 1 to 6 (kind + 1)
+    bool bSeeded = false;   ///< --seed given; otherwise the wall clock seeds
+    long nSeed = 0;
+    uint64_t nFrames = 0; ///< logic frames to run headless; 0 = the default
+    std::string strScreenshot = "korvanta-screenshot.png";
+    std::string strAssets; ///< asset pack directory; empty = the built one
+    bool bHelp = false;
+};
+
+/// Five minutes of game time at 60 frames a second.
+constexpr uint64_t DEFAULT_HEADLESS_FRAMES = 5 * 60 * 60;
+
+struct OptionsResult {
+    bool bOk = true;
+    std::string strError; ///< one line naming the bad argument
+    Options options;
+};
+
+/// Parses the arguments after the program name. Numbers must be whole and in
+/// range; an unknown option or a missing value is an error.
+OptionsResult parseOptions(const std::vector<std::string>& args);
+
+/// The text of --help.
+std::string usageText();

@@ -1,0 +1,20 @@
+#pragma once
+// How the screens follow one another. Every change replaces the running scene
+// (no transition, no scene stack); these build the scene to go to.
+
+namespace eng {
+class Scene;
+}
+
+namespace SceneFlow {
+
+/// The first screen after launch.
+eng::Scene* createFirstScene();
+/// The main menu. The battle leaves to it after a failure, an abandoned
+/// mission or a cleared seventh mission.
+eng::Scene* createMainMenu();
+/// The briefing of the current mission; the battle leaves to it after
+/// clearing missions 1 to 6, once the next mission is selected.
+eng::Scene* createMissionBriefing();
+
+} // namespace SceneFlow

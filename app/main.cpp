@@ -1,0 +1,59 @@
+// korvanta: the game. With a display it opens the window; without one (or
+// with --headless) it runs the battle headless and reports what happened.
+
+#include "app/GameApp.h"
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "common/CommonUtil.h"
+#include "common/Random.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#ifdef KORVANTA_HAS_SDL
+#include "engine/desktop.h"
+
+namespace {
+/// Screenshots are taken at the window's size.
+constexpr int SHOT_WIDTH = 360, SHOT_HEIGHT = 600;
+} // namespace
+#endif
+
+int main(int argc, char** argv) {
+    OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.bOk) {
+        std::fprintf(stderr, "korvanta: %s\n%s", parsed.strError.c_str(), usageText().c_str());
+        return 2;
+    }
+    Options options = parsed.options;
+    if (options.bHelp) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.strAssets.empty())
+        options.strAssets = KORVANTA_ASSET_DIR;
+    eng::FileUtils::get().setResourceRoot(options.strAssets);
+    CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
+                                              : static_cast<long>(CommonUtil::getCurrentTime()));
+
+    ScreenshotWriter screenshot;
+#ifdef KORVANTA_HAS_SDL
+    if (!options.bHeadless && eng::hasDisplay()) {
+        // Progress and options persist in the player's own store; the
+        // headless demo plays on a store of its own that is never written.
+        eng::Director::get().setSettings(
+            std::make_unique<eng::Settings>(eng::Settings::defaultPath()));
+        eng::DesktopPlatform platform;
+        GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1});
+        return platform.run(app);
+    }
+    screenshot = [](const std::string& path) {
+        return eng::saveScreenshot(path, SHOT_WIDTH, SHOT_HEIGHT);
+    };
+#endif
+    // No display: the demo plays itself unless told to run headless only.
+    if (!options.bHeadless)
+        options.bAutoplay = true;
+    return runHeadless(options, screenshot, std::cout);
+}

@@ -1,0 +1,135 @@
+// The cost of the battle's logic: one frame of a busy battle (every
+// projectile walks the battle layer's children), and a whole mission flown
+// headless by the autoplay pilot, against real time.
+
+#include "battle/AutoPilot.h"
+#include "battle/GameScene.h"
+#include "combat/CBullet.h"
+#include "combat/Tags.h"
+#include "common/Random.h"
+#include "enemies/CEnemySprite.h"
+#include "player/CPlayerSprite.h"
+#include "state/GlobalData.h"
+
+#include "engine/engine.h"
+#include "engine/headless.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+void loadAtlases() {
+    for (const char* atlas : {"bullet/Bullet.plist", "enemy/NPC_Plane.plist", "effect/Effect.plist",
+                              "player/Player.plist", "UI/UI.plist", "UI/UI_2.plist",
+                              "UI/UI_3.plist", "item/Item.plist", "cloud/Cloud.plist"})
+        eng::SpriteFrameCache::get().addFramesFromFile(atlas);
+}
+
+void freshState(long seed) {
+    eng::Director::get().setSettings(std::make_unique<eng::Settings>(""));
+    CGlobalData& global = CGlobalData::getSingleton();
+    global.reloadFromStore();
+    CommonUtil::setRandomSeed(seed);
+    global.setLevelID(0);
+    global.setSelectedPlayerID(0);
+    global.resetLevelScore();
+}
+
+BULLET_DATA still(int kind, eng::Vec2 dir) {
+    BULLET_DATA d;
+    d.nKind = kind;
+    d.fSpeed = 0; // stays put, so every frame is as busy as the first
+    d.direction = dir;
+    d.nAttack = 10;
+    return d;
+}
+
+// About 40 aircraft with their shadows, 300 enemy and 60 player projectiles
+// and the layer's scenery (clouds, map), none of which overlap, so the frame
+// does the full walks and no hit changes the picture.
+void BM_BusyBattleFrame(benchmark::State& state) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    loadAtlases();
+    freshState(1);
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* layer = eng::Layer::create();
+    scene->addChild(layer);
+    eng::Director::get().runWithScene(scene);
+    engine.step(1);
+
+    for (int i = 0; i < 50; ++i) {
+        eng::Sprite* cloud = eng::Sprite::createWithSpriteFrameName("Cloud_01.png");
+        if (!cloud)
+            cloud = eng::Sprite::create();
+        cloud->setPosition(10.0f * i, 800.0f * (i % 7) / 7.0f);
+        layer->addChild(cloud, i < 32 ? 21 : 51);
+    }
+    for (int i = 0; i < 40; ++i) {
+        FLY_DATA fly;
+        fly.nAttitude = ATTITUDE_NONE;
+        fly.startPos = {30.0f + 100.0f * (i % 5), 420.0f + 40.0f * (i / 5)};
+        fly.nKind = i % 4;
+        if (CEnemySprite* e =
+                CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(i % 4), fly, WEAPON_NONE))
+            layer->addChild(e, 31);
+    }
+    for (int i = 0; i < 300; ++i) {
+        int picture = i % 10 == 0 ? BULLET_10 : BULLET_04;
+        if (CBullet* b =
+                CBullet::createBullet(TAG_ENEMY_BULLET, still(BULLET_03, {0, -1}), picture)) {
+            b->setPosition(15.0f + 15.0f * (i % 30), 230.0f + 15.0f * (i / 30));
+            layer->addChild(b, 30);
+        }
+    }
+    for (int i = 0; i < 60; ++i) {
+        if (CBullet* b =
+                CBullet::createBullet(TAG_PLAYER_BULLET, still(BULLET_01, {0, 1}), BULLET_01)) {
+            b->setPosition(20.0f + 40.0f * (i % 12), 20.0f + 30.0f * (i / 12));
+            layer->addChild(b, 40);
+        }
+    }
+    CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
+    layer->addChild(player, 42);
+    engine.step(70); // flown in
+    player->setPosition(460, 200);
+    player->unscheduleAll(); // holds its place and adds no shots
+
+    for (auto _ : state)
+        engine.step(1);
+    state.counters["children"] = static_cast<double>(layer->getChildren().size());
+    state.SetLabel("target: at most 0.5 ms per frame");
+}
+BENCHMARK(BM_BusyBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// Mission 1 from start to end (or 200 s of battle time) with the pilot.
+void BM_HeadlessMission(benchmark::State& state) {
+    double frames = 0, seconds = 0;
+    for (auto _ : state) {
+        eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+        loadAtlases();
+        freshState(2024);
+        eng::Scene* scene = GameScene::createScene();
+        eng::Director::get().runWithScene(scene);
+        auto* battle = static_cast<GameScene*>(scene->getChildren().front());
+        CAutoPilot pilot(battle);
+        auto start = std::chrono::steady_clock::now();
+        int n = 0;
+        for (; n < 60 * 200 && !pilot.isMissionOver(); ++n) {
+            engine.step(1);
+            pilot.update();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames += n;
+    }
+    // Game seconds flown per wall-clock second: at least 200 is the target.
+    state.counters["times_real_time"] = frames / 60.0 / seconds;
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessMission)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

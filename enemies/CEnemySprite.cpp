@@ -1,0 +1,272 @@
+// Building an enemy aircraft, its per-frame update, its hits, its death and
+// its removal. The flight paths are in EnemyPaths.cpp, the weapons and the
+// ramming in EnemyWeapons.cpp.
+
+#include "enemies/CEnemySprite.h"
+
+#include "battle/CAssess.h"
+#include "combat/Tags.h"
+#include "common/Random.h"
+#include "state/GlobalData.h"
+
+#if __has_include("combat/CItemSprite.h")
+#include "combat/CItemSprite.h"
+#include "player/ItemKinds.h"
+#define KORVANTA_HAS_ITEMS 1
+#endif
+
+#include <cstdio>
+
+namespace {
+
+constexpr float kFlashTime = 0.1f;      // seconds the red hit flash shows
+constexpr float kExplodeDelay = 0.066f; // seconds per explosion frame
+constexpr int kMaxFrames = 32;
+constexpr float kDropChance = 0.6f;
+constexpr eng::Color3 kHitRed{255, 0, 0};
+
+// Badge kinds of a kill: 0 or 1 at the wreck, 2 above it.
+void showBadges(eng::Node* layer, eng::Vec2 pos, float halfHeight) {
+    int first = CommonUtil::getRandom() < 0.5f ? 0 : 1;
+    ASSESS_DATA low{first, pos};
+    ASSESS_DATA high{2, {pos.x, pos.y + halfHeight}};
+    if (CAssess* badge = CAssess::createAssess(low))
+        layer->addChild(badge, CEnemySprite::BADGE_Z);
+    if (CAssess* badge = CAssess::createAssess(high))
+        layer->addChild(badge, CEnemySprite::BADGE_Z);
+}
+
+} // namespace
+
+CEnemySprite* CEnemySprite::createEnemy(ENEMY_KINDS kind, FLY_DATA fly, ENEMY_WEAPON weapon) {
+    auto* enemy = new CEnemySprite();
+    if (!enemy->init()) {
+        delete enemy;
+        return nullptr;
+    }
+    enemy->m_eWeapon = weapon;
+    enemy->m_flyData = fly;
+    if (!enemy->createSprite(kind)) {
+        delete enemy;
+        return nullptr;
+    }
+    enemy->setTag(TAG_ENEMY_PLANE);
+    enemy->autorelease();
+    return enemy;
+}
+
+CEnemySprite::~CEnemySprite() = default;
+
+bool CEnemySprite::createSprite(ENEMY_KINDS kind) {
+    m_winSize = eng::Director::get().getVisibleSize();
+    m_pFrameCache = &eng::SpriteFrameCache::get();
+    m_pAudio = &eng::Director::get().audio();
+    CGlobalData& global = CGlobalData::getSingleton();
+    m_enemyData = global.getDataByKind(kind);
+    setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
+    const eng::Vec2 centre{CONTENT_WIDTH * 0.5f, CONTENT_HEIGHT * 0.5f};
+
+    // The attitude frames, ordered from one bank to the other.
+    char name[48];
+    for (int n = 1; n <= kMaxFrames; ++n) {
+        std::snprintf(name, sizeof name, "%s%02d_%04d.png", "NPC_Plane", m_enemyData.nImage, n);
+        eng::SpriteFrame* frame = m_pFrameCache->getFrame(name);
+        if (!frame)
+            break;
+        eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
+        if (!sprite)
+            break;
+        sprite->setPosition(centre);
+        sprite->setVisible(false);
+        addChild(sprite);
+        m_vecFrames.push_back(sprite);
+    }
+    if (m_vecFrames.empty()) {
+        eng::log("CEnemySprite: no frames for aircraft image %d", m_enemyData.nImage);
+        return false;
+    }
+    showFrame(static_cast<int>(m_vecFrames.size() / 2));
+
+    m_pEffect = eng::Sprite::create();
+    m_pEffect->setPosition(centre);
+    addChild(m_pEffect);
+    m_fFireInterval = 2.0f + CommonUtil::getRandom();
+    setAnchorPoint({0.5f, 0.5f});
+    setPosition(m_flyData.startPos);
+
+    startFlight();
+
+    const int level = global.getCurLevelData().nLevel;
+    if (m_enemyData.nKind < ENEMY_HELI_GUNSHIP)
+        m_enemyData.nHP += 2 * (level - 1);
+    m_enemyData.nDamage += 2 * (level - 1);
+
+    m_nState = ENEMY_STATE_FLYING;
+    schedule("enemyUpdate", [this](float dt) { enemyUpdate(dt); });
+    return true;
+}
+
+void CEnemySprite::showFrame(int index) {
+    if (m_vecFrames.empty())
+        return;
+    const int last = static_cast<int>(m_vecFrames.size()) - 1;
+    index = index < 0 ? 0 : (index > last ? last : index);
+    for (eng::Sprite* frame : m_vecFrames)
+        frame->setVisible(false);
+    m_vecFrames[index]->setVisible(true);
+    m_nCurFrame = index;
+}
+
+void CEnemySprite::mineAnimation() {
+    eng::Animation* spin =
+        eng::Animation::createFromFormat("NPC_Plane09_%04d.png", 1, kMaxFrames, 0.111f);
+    if (!spin || spin->frames().empty() || m_vecFrames.empty())
+        return;
+    spin->setRestoreOriginalFrame(true);
+    m_vecFrames[m_nCurFrame]->runAction(eng::RepeatForever::create(eng::Animate::create(spin)));
+}
+
+void CEnemySprite::onEnter() {
+    createShadow();
+    eng::Node::onEnter();
+}
+
+void CEnemySprite::onExit() {
+    eng::Node::onExit();
+}
+
+void CEnemySprite::placeShadow() {
+    eng::Sprite* shadow = m_pShadow.get();
+    if (!shadow)
+        return;
+    eng::Vec2 corner = getBoundingBox().origin;
+    shadow->setPosition(corner.x + getContentSize().width, corner.y);
+    shadow->setRotation(getRotation());
+}
+
+void CEnemySprite::createShadow() {
+    eng::Node* layer = getParent();
+    if (!layer || m_pShadow.get())
+        return;
+    const char* picture =
+        m_flyData.nAttitude == ATTITUDE_MINE_FALL ? "Shadow_Mine.png" : "Shadow.png";
+    eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName(picture);
+    if (!shadow)
+        return;
+    shadow->setScale(0.8f);
+    m_pShadow = shadow;
+    placeShadow();
+    // Below every aircraft, on the ground.
+    layer->addChild(shadow, SHADOW_Z);
+}
+
+void CEnemySprite::removeShadow() {
+    if (eng::Sprite* shadow = m_pShadow.get())
+        shadow->removeFromParent(true);
+    m_pShadow.reset();
+}
+
+void CEnemySprite::enemyUpdate(float dt) {
+    switch (m_nState) {
+    case ENEMY_STATE_FLYING:
+        placeShadow();
+        fireBullet(dt);
+        boundPlayer();
+        break;
+    case ENEMY_STATE_FINISHED:
+        unschedule("enemyUpdate");
+        removeShadow();
+        removeFromParent(true);
+        return;
+    default:
+        break;
+    }
+    if (!m_bNormalColor) {
+        m_fFlashTime += dt;
+        if (m_fFlashTime > kFlashTime) {
+            m_fFlashTime = 0;
+            for (eng::Sprite* frame : m_vecFrames)
+                frame->setColor(m_savedColor);
+            m_bNormalColor = true;
+        }
+    }
+}
+
+bool CEnemySprite::isInScene() const {
+    eng::Vec2 c = getBoundingBox().center();
+    return c.x > 0 && c.x < m_winSize.width && c.y > 0 && c.y < m_winSize.height - 75.0f - 60.0f;
+}
+
+bool CEnemySprite::isCheck() const {
+    return m_nState < ENEMY_STATE_EXPLODING && isInScene();
+}
+
+void CEnemySprite::underAttack(int damage) {
+    if (m_nState >= ENEMY_STATE_EXPLODING)
+        return;
+    m_enemyData.nHP -= damage;
+    if (m_bNormalColor && !m_vecFrames.empty()) {
+        m_savedColor = m_vecFrames.front()->getColor();
+        for (eng::Sprite* frame : m_vecFrames)
+            frame->setColor(kHitRed);
+        m_bNormalColor = false;
+    }
+    // Exactly 0 hit points still flies.
+    if (m_enemyData.nHP < 0)
+        explode(getBoundingBox().origin);
+}
+
+void CEnemySprite::explode(eng::Vec2 badgePos) {
+    m_enemyData.nHP = 0;
+    m_nState = ENEMY_STATE_EXPLODING;
+    if (!m_vecFrames.empty())
+        m_vecFrames[m_nCurFrame]->setVisible(false);
+    CGlobalData& global = CGlobalData::getSingleton();
+    global.addScore(m_enemyData.nScore);
+    m_pAudio->playEffect("sounds/Explode01.ogg");
+    global.addDesAirScore(m_flyData.nKind);
+    if (eng::Node* layer = getParent())
+        showBadges(layer, badgePos, getContentSize().height * 0.5f);
+    // The flight stops where it is.
+    stopAllActions();
+    removeShadow();
+    runEffect();
+}
+
+void CEnemySprite::runEffect() {
+    eng::Animation* boom =
+        eng::Animation::createFromFormat("Explode01_%02d.png", 1, kMaxFrames, kExplodeDelay);
+    auto* done = eng::CallFunc::create([this] { removeSelf(); });
+    if (!boom) {
+        m_pEffect->runAction(done);
+        return;
+    }
+    boom->setRestoreOriginalFrame(true);
+    m_pEffect->runAction(eng::Sequence::create({eng::Animate::create(boom), done}));
+}
+
+void CEnemySprite::removeSelf() {
+    CGlobalData& global = CGlobalData::getSingleton();
+    // At most one pickup per six seconds of battle time.
+    if (global.isDropItem() && CommonUtil::getRandom() < kDropChance) {
+        global.recordDropTime();
+#ifdef KORVANTA_HAS_ITEMS
+        if (eng::Node* layer = getParent()) {
+            if (auto* item = CItemSprite::createItem(ITEM_NONE)) {
+                eng::Vec2 corner = getBoundingBox().origin;
+                item->setPosition(corner.x + CONTENT_WIDTH * 0.5f,
+                                  corner.y + CONTENT_HEIGHT * 0.5f);
+                layer->addChild(item, PICKUP_Z);
+            }
+        }
+#endif
+    }
+    m_nState = ENEMY_STATE_FINISHED;
+}
+
+void CEnemySprite::finishCallback() {
+    // The end of the path: gone without score, badge or pickup.
+    unschedule("enemyUpdate");
+    removeShadow();
+    removeFromParent(true);
+}

@@ -1,0 +1,167 @@
+// The battle controls: pause and continue, touch steering below the heads-up
+// band, the double tap for the held item, the bomb button, back to the menu.
+
+#include "battle_fixture.h"
+
+#include <string>
+
+namespace {
+
+/// A point clear of every button.
+constexpr eng::Vec2 OPEN_SKY{300, 400};
+
+bool sent(eng::HeadlessEngine& engine, const std::string& name) {
+    for (const std::string& m : engine.messages().messages())
+        if (m.find("\"" + name + "\"") != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(BattleTest, PauseStopsTheClockAndTheFighterUntilContinue) {
+    startBattle(1);
+    waitForActiveFighter();
+    CPlayerSprite* fighter = m_layer->getPlayer();
+    engine().touchBegan(OPEN_SKY);
+    step(5, true);
+
+    m_layer->pauseCallback(nullptr);
+    const float clock = m_layer->getLevelTime();
+    const eng::Vec2 where = fighter->getPosition();
+    EXPECT_TRUE(eng::Director::get().isPaused());
+    EXPECT_TRUE(m_layer->getPauseBG()->isVisible());
+    EXPECT_TRUE(m_layer->getContinueItem()->isVisible());
+    EXPECT_TRUE(m_layer->getBackMainItem()->isVisible());
+    EXPECT_FALSE(m_layer->getPauseItem()->isEnabled());
+    EXPECT_FALSE(m_layer->getBombItem()->isEnabled());
+    EXPECT_EQ(engine().audio().count("pauseMusic"), 1u);
+    EXPECT_TRUE(sent(engine(), "showFullScreen"));
+
+    // Touches still arrive while paused; they move nothing until continue.
+    engine().touchMoved({100, 200});
+    step(30);
+    EXPECT_FLOAT_EQ(m_layer->getLevelTime(), clock);
+    EXPECT_EQ(fighter->getPosition(), where);
+
+    m_layer->continueCallback(nullptr);
+    EXPECT_FALSE(eng::Director::get().isPaused());
+    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
+    EXPECT_TRUE(m_layer->getPauseItem()->isEnabled());
+    EXPECT_EQ(engine().audio().count("resumeMusic"), 1u);
+    EXPECT_EQ(engine().audio().count("playEffect", "sounds/Click_01.ogg"), 2u);
+    step(5, true);
+    EXPECT_GT(m_layer->getLevelTime(), clock);
+    EXPECT_NE(fighter->getPosition(), where);
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{100, 205}));
+}
+
+TEST_F(BattleTest, TouchesInTheTopBandDoNotSteer) {
+    startBattle(1);
+    waitForActiveFighter();
+    CPlayerSprite* fighter = m_layer->getPlayer();
+    struct Case {
+        float y;
+        bool steers;
+    } cases[] = {{100, true}, {724.5f, true}, {725, false}, {790, false}};
+    for (const Case& c : cases) {
+        const eng::Vec2 before = fighter->getTargetPoint();
+        engine().touchBegan({300, c.y});
+        engine().touchEnded({300, c.y});
+        if (c.steers)
+            EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{300, c.y + 5})) << c.y;
+        else
+            EXPECT_EQ(fighter->getTargetPoint(), before) << c.y;
+        step(40, true); // apart, so no double tap
+    }
+    // A drag steers the same way.
+    engine().touchBegan({200, 300});
+    engine().touchMoved({250, 760});
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{200, 305}));
+    engine().touchMoved({250, 350});
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{250, 355}));
+}
+
+TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
+    struct Case {
+        bool doubleControl;
+        int framesApart;
+        bool used;
+    } cases[] = {{true, 12, true}, {true, 40, false}, {false, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "double " << c.doubleControl << " apart " << c.framesApart);
+        global().reloadFromStore();
+        global().setDoubleControl(c.doubleControl);
+        global().setRunControl(!c.doubleControl);
+        startBattle(1);
+        waitForActiveFighter();
+        global().setHoldItem(ITEM_SHIELD_TAKEN);
+        step(1, true);
+        EXPECT_TRUE(m_layer->getHoldItemIcon()->isVisible());
+
+        engine().tap(OPEN_SKY);
+        step(c.framesApart, true);
+        engine().tap(OPEN_SKY);
+        EXPECT_EQ(global().getHoldItem(), c.used ? ITEM_NONE : ITEM_SHIELD_TAKEN);
+        EXPECT_EQ(m_layer->getPlayer()->isShieldTaken(), c.used);
+        step(1, true);
+        EXPECT_EQ(m_layer->getHoldItemIcon()->isVisible(), !c.used);
+    }
+}
+
+TEST_F(BattleTest, BombButtonNeedsMoreThanNinetyNinePercent) {
+    startBattle(1);
+    waitForActiveFighter();
+    for (int i = 0; i < 198; ++i)
+        global().addBombPercentage();
+    ASSERT_FLOAT_EQ(global().getBombPercentage(), 99.0f);
+    m_layer->fireBombCallback(nullptr);
+    step(60, true);
+    EXPECT_EQ(m_layer->getBombsFired(), 0);
+    EXPECT_FLOAT_EQ(global().getBombPercentage(), 99.0f);
+
+    global().addBombPercentage();
+    m_layer->fireBombCallback(nullptr);
+    EXPECT_FLOAT_EQ(global().getBombPercentage(), 0.0f);
+    step(1, true);
+    EXPECT_EQ(m_layer->getBombsFired(), 1);
+    step(59, true);
+    EXPECT_EQ(m_layer->getBombsFired(), 10) << "ten bombs over 0.9 s";
+    step(60, true);
+    EXPECT_EQ(m_layer->getBombsFired(), 10);
+    EXPECT_FLOAT_EQ(m_layer->getBombBar()->getPercentage(), 0.0f);
+}
+
+TEST_F(BattleTest, BackAfterAClearBriefsTheNextMissionExceptAfterSeven) {
+    struct Case {
+        int level;
+        int next;
+    } cases[] = {{3, 4}, {7, 7}};
+    for (const Case& c : cases) {
+        global().reloadFromStore();
+        startBattle(c.level);
+        waitForActiveFighter();
+        global().setLevelClear(true);
+        step(60 * 20, true);
+        ASSERT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_FINISHED);
+        m_layer->backMainCallback(nullptr);
+        step(1);
+        EXPECT_EQ(global().getCurLevelData().nLevel, c.next) << "cleared " << c.level;
+        EXPECT_NE(eng::Director::get().getRunningScene(), nullptr);
+    }
+}
+
+TEST_F(BattleTest, TiltReachesTheFighterOnlyUnderTiltControl) {
+    for (bool tilt : {false, true}) {
+        global().reloadFromStore();
+        global().setGravityControl(tilt);
+        global().setTouchControl(!tilt);
+        startBattle(1);
+        waitForActiveFighter();
+        engine().tilt(0.5, -0.25);
+        EXPECT_EQ(m_layer->getPlayer()->getGravityOffset(),
+                  tilt ? (eng::Vec2{0.5f, -0.25f}) : (eng::Vec2{}))
+            << tilt;
+    }
+}

@@ -1,0 +1,102 @@
+// The battle screen's set-up, its heads-up display and the scrolling map and clouds.
+
+#include "battle_fixture.h"
+
+#include <cmath>
+#include <set>
+
+TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
+    startBattle(1);
+    ASSERT_NE(m_layer, nullptr);
+    EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_WAVES);
+    ASSERT_NE(m_layer->getPlayer(), nullptr);
+    EXPECT_EQ(m_layer->getPlayer()->getTag(), TAG_PLAYER);
+    EXPECT_EQ(m_layer->getPlayer()->getLocalZOrder(), 42);
+    // The lives label was made before the fighter took its life.
+    EXPECT_EQ(m_layer->getLifeLabel()->getString(), "3");
+    EXPECT_EQ(global().getLife(), 2);
+    EXPECT_FALSE(m_layer->getScorePanel()->isVisible());
+    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
+    EXPECT_EQ(m_layer->getLowClouds().size(), 32u);
+    EXPECT_EQ(engine().audio().count("playMusic", "sounds/Level01.ogg"), 1u);
+
+    global().addScore(1234);
+    global().addRocket(7);
+    step(1, true);
+    EXPECT_EQ(m_layer->getLifeLabel()->getString(), "2");
+    EXPECT_EQ(m_layer->getScoreLabel()->getString(), "0001234");
+    EXPECT_EQ(m_layer->getRocketLabel()->getString(), "07");
+    EXPECT_FLOAT_EQ(m_layer->getHPBar()->getPercentage(), 100.0f);
+}
+
+TEST_F(BattleTest, MapTilesAlternateEndlessly) {
+    startBattle(1);
+    const float h = 800;
+    const eng::Sprite* lower = m_layer->getMapTiles().front();
+    int swaps = 0;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        step(1, true);
+        const auto& tiles = m_layer->getMapTiles();
+        ASSERT_EQ(tiles.size(), 2u);
+        EXPECT_NEAR(tiles[1]->getPositionY() - tiles[0]->getPositionY(), h, 0.01f);
+        EXPECT_GE(tiles[0]->getPositionY(), -h / 2 - 110.0f / 60);
+        if (tiles[0] != lower)
+            ++swaps;
+        lower = tiles[0];
+    }
+    // A tile leaves after 800 points more than its start at 400, at 110
+    // points a second: after about 7.3 s and 14.5 s.
+    EXPECT_EQ(swaps, 2);
+}
+
+TEST_F(BattleTest, CloudsRecycleOneHighCloudAtATime) {
+    startBattle(1);
+    const auto& high = m_layer->getHighClouds();
+    ASSERT_FALSE(high.empty()) << "the cloud atlas has no Cloud_01.png";
+    std::set<size_t> leaders;
+    int lowRecycled = 0;
+    std::vector<float> lowY;
+    for (const CLOUD_DATA& c : m_layer->getLowClouds())
+        lowY.push_back(c.sprite->getPositionY());
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        step(1, true);
+        int active = 0;
+        for (size_t i = 0; i < high.size(); ++i) {
+            if (high[i].active) {
+                ++active;
+                leaders.insert(i);
+            }
+        }
+        ASSERT_EQ(active, 1);
+        const auto& low = m_layer->getLowClouds();
+        for (size_t i = 0; i < low.size(); ++i) {
+            ASSERT_TRUE(low[i].active);
+            const float y = low[i].sprite->getPositionY();
+            if (y > lowY[i]) {
+                ++lowRecycled;
+                EXPECT_GE(y, 800.0f) << "a recycled low cloud comes back above the screen";
+            }
+            lowY[i] = y;
+        }
+    }
+    // A high cloud at 300 to 600 points a second crosses in under 4 s.
+    EXPECT_GE(leaders.size(), std::min<size_t>(high.size(), 5));
+    EXPECT_GT(lowRecycled, 0);
+}
+
+TEST_F(BattleTest, MapPictureFollowsTheMissionNumber) {
+    // Missions 4 and 5 use pictures 4 and 1; the endless mission one of the four.
+    for (int level : {4, 5, 8}) {
+        global().reloadFromStore();
+        startBattle(level);
+        EXPECT_EQ(m_layer->getMapTiles().size(), 2u);
+        EXPECT_EQ(m_layer->getMapTiles()[0]->getSpriteFrame(),
+                  m_layer->getMapTiles()[1]->getSpriteFrame());
+        if (level != 8) {
+            const char* name = level == 4 ? "LevelMap04.png" : "LevelMap01.png";
+            EXPECT_EQ(m_layer->getMapTiles()[0]->getSpriteFrame(),
+                      eng::SpriteFrameCache::get().getFrame(name))
+                << level;
+        }
+    }
+}
