@@ -1,0 +1,216 @@
+#include "engine/desktop.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "sdl/desktop_window.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_input.h"
+
+#include <cmath>
+
+namespace eng {
+
+struct DesktopPlatform::State {
+    Uint32 subsystems = 0; ///< the SDL parts this platform started
+    SurfaceAttributes surface;
+    std::unique_ptr<sdl::DesktopWindow> window;
+    std::unique_ptr<sdl::SdlInput> input;
+    sdl::SdlAudio* audio = nullptr; ///< owned by the director
+    // The app is in the background while the window is minimised or unfocused.
+    bool focused = true, minimised = false, background = false;
+    bool cameBack = false; ///< the frame clock restarts at the next frame
+
+    bool startVideo();
+    void windowEvent(const SDL_WindowEvent& e, Application& app);
+    void handle(const SDL_Event& e, Application& app, const sdl::WindowGeometry& geometry);
+};
+
+DesktopPlatform::DesktopPlatform() : m_state(std::make_unique<State>()) {}
+
+DesktopPlatform::~DesktopPlatform() {
+    State& s = *m_state;
+    // The scene and the texture cache go first, while the window's renderer
+    // can still take its textures back.
+    if (s.window)
+        Director::get().reset();
+    // The director keeps the audio object; it stays silent after this.
+    if (s.audio)
+        s.audio->shutdown();
+    s.input.reset(); // closes the game controllers
+    s.window.reset();
+    if (s.subsystems)
+        SDL_QuitSubSystem(s.subsystems);
+}
+
+bool DesktopPlatform::hasView() const {
+    return m_state->window && m_state->window->isOpen();
+}
+
+bool DesktopPlatform::State::startVideo() {
+    if (subsystems & SDL_INIT_VIDEO)
+        return true;
+    // Fingers arrive as finger events; their mouse copies (and mouse copies
+    // as fingers) would count every touch twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("desktop: no video (%s)", SDL_GetError());
+        return false;
+    }
+    subsystems |= SDL_INIT_VIDEO;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        subsystems |= SDL_INIT_GAMECONTROLLER;
+    else
+        log("desktop: no game controllers (%s)", SDL_GetError());
+    return true;
+}
+
+bool DesktopPlatform::createView(const std::string& title, Rect rect, float zoom) {
+    State& s = *m_state;
+    if (hasView())
+        return true;
+    if (!(zoom > 0) || !std::isfinite(zoom))
+        zoom = 1;
+    const double w = std::round(static_cast<double>(rect.size.width) * zoom);
+    const double h = std::round(static_cast<double>(rect.size.height) * zoom);
+    if (!(w >= 1 && h >= 1 && w <= 16384 && h <= 16384)) {
+        log("desktop: a window of %g x %g cannot be opened", w, h);
+        return false;
+    }
+    if (!s.startVideo())
+        return false;
+    auto window = std::make_unique<sdl::DesktopWindow>();
+    if (!window->open(title, static_cast<int>(w), static_cast<int>(h), s.surface))
+        return false;
+    s.window = std::move(window);
+    s.input = std::make_unique<sdl::SdlInput>();
+    Director& director = Director::get();
+    director.setRenderer(&s.window->renderer());
+    const sdl::WindowGeometry g = s.window->geometry();
+    director.setFrameSize(
+        Size(static_cast<float>(g.pixelWidth), static_cast<float>(g.pixelHeight)));
+    return true;
+}
+
+void DesktopPlatform::State::windowEvent(const SDL_WindowEvent& e, Application& app) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused = false;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        break;
+    // Shown and hidden are left out: some drivers hide and show a new window
+    // while it is being made, and minimising reports itself anyway.
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised = false;
+        break;
+    default:
+        return;
+    }
+    const bool away = minimised || !focused;
+    if (away == background)
+        return;
+    background = away;
+    if (away) {
+        input->cancelTouches(); // a drag cut off by another window ends here
+        app.onEnterBackground();
+    } else {
+        app.onEnterForeground();
+        cameBack = true;
+    }
+}
+
+void DesktopPlatform::State::handle(const SDL_Event& e, Application& app,
+                                    const sdl::WindowGeometry& geometry) {
+    switch (e.type) {
+    case SDL_QUIT:
+        Director::get().end();
+        return;
+    case SDL_WINDOWEVENT:
+        windowEvent(e.window, app);
+        return;
+    case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture && audio)
+            audio->deviceLost();
+        return;
+    default:
+        if (!background)
+            input->handleEvent(e, geometry);
+        return;
+    }
+}
+
+int DesktopPlatform::run(Application& app) {
+    State& s = *m_state;
+    app.setSurfaceAttributes(s.surface);
+    Director& director = Director::get();
+    auto audio = std::make_unique<sdl::SdlAudio>();
+    s.audio = audio.get();
+    director.setAudio(std::move(audio));
+    if (!app.onLaunched())
+        return 1;
+    if (!hasView()) {
+        log("desktop: the game opened no window; nothing to show");
+        return 1;
+    }
+
+    FrameClock clock(director.getAnimationInterval());
+    const double secondsPerTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!director.isEnding()) {
+        const sdl::WindowGeometry geometry = s.window->geometry();
+        director.setFrameSize(Size(static_cast<float>(geometry.pixelWidth),
+                                   static_cast<float>(geometry.pixelHeight)));
+        // In the background nothing runs: wait for the window to come back.
+        SDL_Event e;
+        int pending = s.background ? SDL_WaitEventTimeout(&e, 250) : SDL_PollEvent(&e);
+        while (pending) {
+            s.handle(e, app, geometry);
+            pending = SDL_PollEvent(&e);
+        }
+        if (director.isEnding())
+            break;
+        if (s.background)
+            continue;
+
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        if (s.cameBack) {
+            // The time away is not game time: the first step after it is a normal one.
+            clock.reset();
+            last = frameStart;
+            s.cameBack = false;
+        }
+        const double step = director.getAnimationInterval();
+        clock.setStep(step);
+        const int steps = clock.advance(static_cast<double>(frameStart - last) * secondsPerTick);
+        last = frameStart;
+        if (steps == 0) {
+            SDL_Delay(1); // woke a little early: the next step is due within the millisecond
+            continue;
+        }
+        // Catch-up steps run the logic; only the last one is drawn.
+        sdl::SdlRenderer& renderer = s.window->renderer();
+        for (int i = 0; i < steps && !director.isEnding(); ++i) {
+            renderer.setHoldBack(i + 1 < steps);
+            s.input->emitTilt(static_cast<double>(director.logicFrames()) * step);
+            director.stepFrame(static_cast<float>(step));
+        }
+        renderer.setHoldBack(false);
+
+        // With working vsync presenting already took the frame's time; without
+        // it (or on a faster display) the rest of the frame is slept away.
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * secondsPerTick;
+        const double rest = step - spent;
+        if (rest >= 0.001)
+            SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+    return 0;
+}
+
+} // namespace eng

@@ -1,0 +1,64 @@
+#include "sdl/desktop_window.h"
+
+#include "engine/log.h"
+
+namespace eng::sdl {
+
+DesktopWindow::~DesktopWindow() {
+    m_renderer.reset(); // also stops being the director's renderer
+    if (m_sdlRenderer)
+        SDL_DestroyRenderer(m_sdlRenderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+}
+
+bool DesktopWindow::open(const std::string& title, int width, int height,
+                         const SurfaceAttributes& surface) {
+    if (m_window)
+        return true;
+    // Only an OpenGL renderer reads these; the others ignore them.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
+
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        log("desktop: the window cannot be opened (%s)", SDL_GetError());
+        return false;
+    }
+    m_sdlRenderer =
+        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_sdlRenderer)
+        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_sdlRenderer) {
+        log("desktop: no renderer for the window (%s)", SDL_GetError());
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_sdlRenderer, &info);
+    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_BLEND);
+    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
+    const WindowGeometry g = geometry();
+    log("desktop: %d x %d window, %d x %d pixels, %s renderer%s", g.windowWidth, g.windowHeight,
+        g.pixelWidth, g.pixelHeight, info.name ? info.name : "unknown",
+        m_vsync ? " with vsync" : "");
+    return true;
+}
+
+WindowGeometry DesktopWindow::geometry() const {
+    WindowGeometry g;
+    if (!m_window)
+        return g;
+    SDL_GetWindowSize(m_window, &g.windowWidth, &g.windowHeight);
+    SDL_GetRendererOutputSize(m_sdlRenderer, &g.pixelWidth, &g.pixelHeight);
+    return g;
+}
+
+} // namespace eng::sdl

@@ -1,0 +1,43 @@
+#pragma once
+// The game window and the renderer that draws into it.
+
+#include "engine/application.h"
+#include "sdl_input.h"
+#include "sdl_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace eng::sdl {
+
+class DesktopWindow {
+public:
+    DesktopWindow() = default;
+    /// Hands the director's renderer back and closes the window.
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    /// Opens a resizable, high-DPI aware window of `width` x `height` window
+    /// units with a renderer (accelerated with vsync if possible, software
+    /// otherwise). Video must be initialised. False, with a log line, on failure.
+    bool open(const std::string& title, int width, int height, const SurfaceAttributes& surface);
+    bool isOpen() const { return m_window != nullptr; }
+    /// The window's size and its drawing surface's, read now (they change on
+    /// resizing, and between screens of different density).
+    WindowGeometry geometry() const;
+    SdlRenderer& renderer() { return *m_renderer; }
+    /// True when presenting waits for the display's refresh.
+    bool hasVsync() const { return m_vsync; }
+    Uint32 windowId() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_vsync = false;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,275 @@
+#include "sdl/sdl_input.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "sdl/show_all.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::sdl {
+
+namespace {
+
+// A stick at rest never reads exactly zero; this much of its travel counts as centred.
+constexpr float kStickDeadZone = 0.15f;
+
+float axisValue(Sint16 raw) {
+    return std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+}
+
+// The phone keys the game reacts to; every other key is not reported.
+bool phoneKey(SDL_Keycode key, KeyCode& out) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        out = KeyCode::Back;
+        return true;
+    case SDLK_BACKSPACE:
+        out = KeyCode::Backspace;
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        out = KeyCode::Return;
+        return true;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        out = KeyCode::Menu;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+SdlInput::~SdlInput() {
+    for (Controller& c : m_controllers)
+        SDL_GameControllerClose(c.handle);
+}
+
+Vec2 SdlInput::toDesign(float x, float y, const WindowGeometry& window) {
+    if (window.windowWidth <= 0 || window.windowHeight <= 0)
+        return {};
+    const ShowAllView view =
+        showAll(Director::get().getDesignSize(), window.pixelWidth, window.pixelHeight);
+    if (view.scale <= 0)
+        return {};
+    const float px =
+        x * static_cast<float>(window.pixelWidth) / static_cast<float>(window.windowWidth);
+    const float py =
+        y * static_cast<float>(window.pixelHeight) / static_cast<float>(window.windowHeight);
+    return {(px - view.left) / view.scale, view.designHeight - (py - view.top) / view.scale};
+}
+
+bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
+    InputDispatcher& input = InputDispatcher::get();
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        // Touch screens report their fingers separately; their copies as mouse clicks are ignored.
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+            return true;
+        if (!m_mouseDown) {
+            m_mouseDown = true;
+            input.touchBegan(0, toDesign(static_cast<float>(e.button.x),
+                                         static_cast<float>(e.button.y), window));
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+        if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+            input.touchMoved(0, toDesign(static_cast<float>(e.motion.x),
+                                         static_cast<float>(e.motion.y), window));
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+            return true;
+        if (m_mouseDown) {
+            m_mouseDown = false;
+            input.touchEnded(0, toDesign(static_cast<float>(e.button.x),
+                                         static_cast<float>(e.button.y), window));
+        }
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are fractions of the window.
+        const Vec2 at = toDesign(e.tfinger.x * static_cast<float>(window.windowWidth),
+                                 e.tfinger.y * static_cast<float>(window.windowHeight), window);
+        int slot = -1;
+        for (int i = 0; i < kFingers; ++i) {
+            if (m_fingers[i].down && m_fingers[i].sdlId == e.tfinger.fingerId)
+                slot = i;
+        }
+        if (e.type == SDL_FINGERDOWN) {
+            if (slot >= 0)
+                return true; // a repeated down: the touch is already known
+            for (int i = 0; i < kFingers && slot < 0; ++i) {
+                if (!m_fingers[i].down)
+                    slot = i;
+            }
+            if (slot < 0)
+                return true; // more fingers than a hand has: ignored
+            m_fingers[slot] = {e.tfinger.fingerId, true};
+            input.touchBegan(slot + 1, at);
+        } else if (slot >= 0 && e.type == SDL_FINGERMOTION) {
+            input.touchMoved(slot + 1, at);
+        } else if (slot >= 0) {
+            m_fingers[slot].down = false;
+            input.touchEnded(slot + 1, at);
+        }
+        return true;
+    }
+    case SDL_KEYDOWN:
+        if (!e.key.repeat)
+            keyChanged(e.key.keysym.sym, true);
+        return true;
+    case SDL_KEYUP: {
+        keyChanged(e.key.keysym.sym, false);
+        KeyCode code;
+        if (phoneKey(e.key.keysym.sym, code))
+            input.keyReleased(code);
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        controllerAdded(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        controllerRemoved(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERAXISMOTION: {
+        Controller* c = controller(e.caxis.which);
+        if (!c)
+            return true;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            c->x = axisValue(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            c->y = -axisValue(e.caxis.value); // the stick reads down as positive
+        else
+            return true;
+        m_activeStick = c->id;
+        return true;
+    }
+    case SDL_CONTROLLERBUTTONUP:
+        if (!controller(e.cbutton.which))
+            return true;
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+            e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            input.keyReleased(KeyCode::Back);
+        else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+            input.keyReleased(KeyCode::Menu);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SdlInput::keyChanged(SDL_Keycode key, bool down) {
+    switch (key) {
+    case SDLK_LEFT:
+        m_left = down;
+        break;
+    case SDLK_RIGHT:
+        m_right = down;
+        break;
+    case SDLK_UP:
+        m_up = down;
+        break;
+    case SDLK_DOWN:
+        m_down = down;
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlInput::cancelTouches() {
+    InputDispatcher& input = InputDispatcher::get();
+    if (m_mouseDown) {
+        m_mouseDown = false;
+        input.touchCancelled(0);
+    }
+    for (int i = 0; i < kFingers; ++i) {
+        if (m_fingers[i].down) {
+            m_fingers[i].down = false;
+            input.touchCancelled(i + 1);
+        }
+    }
+    // Keys released while another window had focus never report their release.
+    m_left = m_right = m_up = m_down = false;
+}
+
+Acceleration SdlInput::tilt() const {
+    float x = static_cast<float>(m_right) - static_cast<float>(m_left);
+    float y = static_cast<float>(m_up) - static_cast<float>(m_down);
+    if (x == 0 && y == 0) {
+        for (const Controller& c : m_controllers) {
+            if (c.id == m_activeStick) {
+                x = c.x;
+                y = c.y;
+            }
+        }
+        float length = std::sqrt(x * x + y * y);
+        if (length < kStickDeadZone) {
+            x = y = 0;
+        } else {
+            // Rescaled so the reading starts from zero at the edge of the dead zone.
+            float scaled = std::min(1.0f, (length - kStickDeadZone) / (1 - kStickDeadZone));
+            x = x / length * scaled;
+            y = y / length * scaled;
+        }
+    }
+    float length = std::sqrt(x * x + y * y);
+    if (length > 1) {
+        x /= length;
+        y /= length;
+    }
+    Acceleration a;
+    a.x = x;
+    a.y = y;
+    // Gravity takes the rest, pointing into the screen of a phone held face up.
+    a.z = -std::sqrt(std::max(0.0, 1.0 - a.x * a.x - a.y * a.y));
+    return a;
+}
+
+void SdlInput::emitTilt(double timestamp) const {
+    Acceleration a = tilt();
+    a.timestamp = timestamp;
+    InputDispatcher::get().acceleration(a);
+}
+
+SdlInput::Controller* SdlInput::controller(SDL_JoystickID id) {
+    for (Controller& c : m_controllers) {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+void SdlInput::controllerAdded(int deviceIndex) {
+    SDL_GameController* handle = SDL_GameControllerOpen(deviceIndex);
+    if (!handle) {
+        log("input: game controller %d cannot be opened (%s)", deviceIndex, SDL_GetError());
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
+    if (controller(id)) {
+        // Announced twice (present at start-up and reported again): keep one opening.
+        SDL_GameControllerClose(handle);
+        return;
+    }
+    m_controllers.push_back({id, handle});
+}
+
+void SdlInput::controllerRemoved(SDL_JoystickID id) {
+    for (size_t i = 0; i < m_controllers.size(); ++i) {
+        if (m_controllers[i].id == id) {
+            SDL_GameControllerClose(m_controllers[i].handle);
+            m_controllers.erase(m_controllers.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    if (m_activeStick == id)
+        m_activeStick = -1;
+}
+
+} // namespace eng::sdl

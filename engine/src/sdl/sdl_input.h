@@ -1,0 +1,67 @@
+#pragma once
+// Turns SDL input events into the engine's touches, tilt readings and key
+// releases: the left mouse button and fingers touch, Escape / Backspace /
+// Return / the menu key are the phone's keys, and the arrow keys or a game
+// controller's left stick stand in for tilting the phone.
+
+#include "engine/input.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+namespace eng::sdl {
+
+/// The window in its own units (mouse positions) and in drawing-surface
+/// pixels; they differ on high-DPI screens.
+struct WindowGeometry {
+    int windowWidth = 0, windowHeight = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+};
+
+class SdlInput {
+public:
+    SdlInput() = default;
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    /// Handles `e` when it is input; false for every other event.
+    bool handleEvent(const SDL_Event& e, const WindowGeometry& window);
+    /// Cancels every touch in progress (the window lost focus mid-drag).
+    void cancelTouches();
+    /// The tilt the held arrow keys (or else the stick) stand for, in g:
+    /// x right, y up, each -1..1 and together at most 1 long.
+    Acceleration tilt() const;
+    /// Hands the current tilt to the listeners; called once per logic step,
+    /// as a phone's sensor keeps reporting while held still.
+    void emitTilt(double timestamp) const;
+    /// A window point (window units, origin top left) in design coordinates.
+    static Vec2 toDesign(float x, float y, const WindowGeometry& window);
+    size_t controllerCount() const { return m_controllers.size(); }
+
+private:
+    struct Controller {
+        SDL_JoystickID id;
+        SDL_GameController* handle;
+        float x = 0, y = 0; ///< left stick, -1..1, y up
+    };
+    struct Finger {
+        SDL_FingerID sdlId;
+        bool down = false;
+    };
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(SDL_JoystickID id);
+    Controller* controller(SDL_JoystickID id);
+    void keyChanged(SDL_Keycode key, bool down);
+
+    bool m_mouseDown = false;
+    /// Fingers by slot; a finger's touch id is its slot + 1 (0 is the mouse).
+    static constexpr int kFingers = 10;
+    Finger m_fingers[kFingers] = {};
+    bool m_left = false, m_right = false, m_up = false, m_down = false;
+    std::vector<Controller> m_controllers;
+    SDL_JoystickID m_activeStick = -1; ///< the controller moved last
+};
+
+} // namespace eng::sdl

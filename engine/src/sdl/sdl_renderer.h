@@ -1,0 +1,66 @@
+#pragma once
+// The desktop renderer: draws the frame's quads with SDL_RenderGeometry, one
+// call per run of quads that share a texture, onto a window or a surface.
+
+#include "engine/render.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng::sdl {
+
+class SdlRenderer final : public Renderer {
+public:
+    /// Draws with `renderer`, which the caller keeps and destroys after this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    /// Frees the SDL textures it made. Texture objects still held by the
+    /// texture cache keep their size but lose their handle.
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    Texture* loadTexture(const std::string& fullPath) override;
+    void destroyTexture(Texture* texture) override;
+    /// Draws and presents (unless presenting is held back).
+    void render(const RenderQueue& queue) override;
+
+    /// Clears to black and draws `queue` without presenting, so the pixels
+    /// can be read back (offscreen frames, benchmarks).
+    void draw(const RenderQueue& queue);
+    /// While held, render() does nothing: catch-up logic steps of the main
+    /// loop are not drawn, only the last one of a frame is.
+    void setHoldBack(bool hold) { m_holdBack = hold; }
+
+    SDL_Renderer* sdlRenderer() const { return m_renderer; }
+    /// The SDL texture this renderer draws `texture` with (loading a foreign
+    /// one from its file); null when it cannot be read.
+    SDL_Texture* sdlTexture(const Texture* texture) { return textureFor(texture); }
+    /// SDL_RenderGeometry calls of the last drawn frame.
+    int lastDrawCalls() const { return m_drawCalls; }
+
+private:
+    struct Handle; // what a texture made here keeps as its backend handle
+    SDL_Texture* textureFor(const Texture* texture);
+    SDL_Texture* sdlTextureFromFile(const std::string& path);
+
+    SDL_Renderer* m_renderer;
+    bool m_holdBack = false;
+    int m_drawCalls = 0;
+    std::unordered_set<Texture*> m_owned;
+    /// Textures made elsewhere (headless loads, another renderer), loaded
+    /// here by path on first sight; null remembers a file that failed.
+    struct Foreign {
+        std::string path;
+        SDL_Texture* texture = nullptr;
+    };
+    std::unordered_map<const Texture*, Foreign> m_foreign;
+    // Grown to the busiest frame, then reused.
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+};
+
+} // namespace eng::sdl

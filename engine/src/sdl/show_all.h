@@ -1,0 +1,46 @@
+#pragma once
+// Where the design area lands on a drawing surface under the show-all policy:
+// the whole design area visible, one uniform scale, centred, the rest bars.
+
+#include "engine/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::sdl {
+
+struct ShowAllView {
+    float scale = 0;        ///< surface pixels per design point
+    float left = 0;         ///< pixel x of the design area's left edge
+    float top = 0;          ///< pixel y of the design area's top edge
+    float designHeight = 0; ///< points; flips y (design y grows upwards)
+    /// The design area in whole pixels, for clipping (origin top left).
+    int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+
+    /// Design point (y up) to surface pixel (y down).
+    float pixelX(float x) const { return left + x * scale; }
+    float pixelY(float y) const { return top + (designHeight - y) * scale; }
+};
+
+inline ShowAllView showAll(Size design, int surfaceWidth, int surfaceHeight) {
+    ShowAllView v;
+    if (!(design.width > 0) || !(design.height > 0) || surfaceWidth <= 0 || surfaceHeight <= 0)
+        return v; // minimised window: nothing to draw into
+    const float w = static_cast<float>(surfaceWidth), h = static_cast<float>(surfaceHeight);
+    v.scale = std::min(w / design.width, h / design.height);
+    v.left = (w - design.width * v.scale) * 0.5f;
+    v.top = (h - design.height * v.scale) * 0.5f;
+    v.designHeight = design.height;
+    // Rounded edges, so neighbouring pixels are never half bar, half picture.
+    const int x0 = static_cast<int>(std::lround(v.left));
+    const int y0 = static_cast<int>(std::lround(v.top));
+    const int x1 = static_cast<int>(std::lround(v.left + design.width * v.scale));
+    const int y1 = static_cast<int>(std::lround(v.top + design.height * v.scale));
+    v.clipX = x0;
+    v.clipY = y0;
+    v.clipW = std::max(0, x1 - x0);
+    v.clipH = std::max(0, y1 - y0);
+    return v;
+}
+
+} // namespace eng::sdl
