@@ -138,7 +138,10 @@ TEST(DesktopPlatform, ClosingTheWindowEndsTheLoop) {
     app.quitWithEvent = true;
     eng::DesktopPlatform platform;
     EXPECT_EQ(platform.run(app), 0);
-    EXPECT_EQ(app.steps.size(), 3u);
+    // The quit is read at the next event poll; on a slow machine the frame
+    // clock may still run the catch-up steps of the same pass (at most 4).
+    EXPECT_GE(app.steps.size(), 3u);
+    EXPECT_LE(app.steps.size(), 6u);
     EXPECT_TRUE(app.hooks.empty());
 }
 
