@@ -67,6 +67,14 @@ TEST_F(WidgetsTest, NumberLabelDrawsOneGlyphCellPerCharacter) {
     test::CapturedLog log;
     EXPECT_EQ(NumberLabel::create("0", "font/absent.png", 11, 14, '/'), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
+
+    // A label kept as a placeholder when its font is missing draws nothing.
+    eng::RefPtr<NumberLabel> placeholder(new NumberLabel());
+    placeholder->release(); // the pointer holds the only reference
+    placeholder->setString("12");
+    queue.clear();
+    placeholder->visit(queue, eng::Affine{});
+    EXPECT_TRUE(queue.quads().empty());
 }
 
 TEST_F(WidgetsTest, ProgressBarShowsTheFractionOfItsPicture) {

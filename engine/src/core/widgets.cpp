@@ -233,6 +233,8 @@ void NumberLabel::setFormat(const char* format, ...) {
 }
 
 void NumberLabel::draw(RenderQueue& queue, const Affine& toWorld) const {
+    if (!m_texture)
+        return; // made through the plain node set-up, without a font
     const int columns = m_texture->width() / m_glyphW;
     const int rows = m_texture->height() / m_glyphH;
     const int glyphs = columns * rows;
