@@ -3,8 +3,8 @@
 // game-wide services (renderer, audio, settings, message bridge).
 
 #include "engine/geometry.h"
-#include "engine/render.h"
 #include "engine/ref.h"
+#include "engine/render.h"
 
 #include <cstdint>
 #include <memory>
