@@ -1,13 +1,30 @@
 #include "app/GameApp.h"
 
 #include "app/SceneFlow.h"
+#include "battle/AutoPilot.h"
+#include "battle/GameScene.h"
 #include "state/GlobalData.h"
+
+#include <memory>
 
 namespace {
 
 // The key of the encrypted texture files. Our asset pack is stored in the
 // clear, so any four words serve; these are the pack's own.
 constexpr uint32_t TEXTURE_KEY[4] = {0x4b4f5256, 0x414e5441, 0x00010000, 0x00000001};
+
+/// Puts the autoplay pilot in the cockpit of the battle in `scene`. It is
+/// scheduled after the battle's own update, so it sees each frame's outcome,
+/// and it goes with the scene.
+void flyByItself(eng::Scene* scene) {
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* battle = dynamic_cast<GameScene*>(child)) {
+            auto pilot = std::make_shared<CAutoPilot>(battle);
+            scene->schedule("autopilot", [pilot](float) { pilot->update(); });
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -30,12 +47,17 @@ bool GameApp::onLaunched() {
     director.setAnimationInterval(FRAME_INTERVAL);
     eng::TextureCache::get().setTextureKey(TEXTURE_KEY);
 
-    // Until the menus choose them, the launch names the fighter and the mission.
+    if (!m_bStraightToBattle) {
+        director.runWithScene(SceneFlow::createFirstScene());
+        return true;
+    }
     CGlobalData& global = CGlobalData::getSingleton();
     global.setSelectedPlayerID(static_cast<unsigned>(m_launch.nFighter));
-    global.setLevelID(static_cast<unsigned>(m_launch.nMission - 1));
-
-    director.runWithScene(SceneFlow::createFirstScene());
+    global.setCurLevelID(static_cast<unsigned>(m_launch.nMission - 1));
+    eng::Scene* battle = SceneFlow::createBattle();
+    if (m_launch.bAutoplay)
+        flyByItself(battle);
+    director.runWithScene(battle);
     return true;
 }
 

@@ -14,15 +14,18 @@ public:
     static constexpr float WINDOW_HEIGHT = 600.0f;
     static constexpr double FRAME_INTERVAL = 1.0 / 60.0;
 
-    /// Which battle launching opens while there is no menu to choose one:
-    /// mission number 1 to 8 and fighter kind 0 to 5.
+    /// The battle to open straight away instead of the main menu (command
+    /// line, autoplay demo): mission number 1 to 8 and fighter kind 0 to 5.
     struct Launch {
         int nMission = 1;
         int nFighter = 0;
+        bool bAutoplay = false; ///< the autoplay pilot flies the fighter
     };
 
+    /// Launching opens the main menu.
     GameApp() = default;
-    explicit GameApp(Launch launch) : m_launch(launch) {}
+    /// Launching goes straight into the battle of `launch`.
+    explicit GameApp(Launch launch) : m_launch(launch), m_bStraightToBattle(true) {}
     /// Shuts the audio engine down.
     ~GameApp() override;
 
@@ -35,4 +38,5 @@ public:
 
 private:
     Launch m_launch;
+    bool m_bStraightToBattle = false;
 };

@@ -1,12 +1,10 @@
 #include "app/HeadlessRun.h"
 
 #include "app/GameApp.h"
-#include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
 #include "engine/headless.h"
 #include "state/GlobalData.h"
 
-#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -36,11 +34,10 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
                 HEADLESS_REPORT* reportOut) {
     const uint64_t frames = options.nFrames ? options.nFrames : DEFAULT_HEADLESS_FRAMES;
     eng::HeadlessPlatform platform(frames);
-    GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1});
+    GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
 
-    // The pilot flies one battle layer; a new battle (after leaving) gets a new pilot.
+    // The run covers one battle: leaving it ends the run.
     GameScene* battle = nullptr;
-    std::unique_ptr<CAutoPilot> pilot;
     HEADLESS_REPORT report;
     platform.setFrameHook([&](uint64_t frame) {
         report.nFrames = frame;
@@ -49,18 +46,12 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
             if (battle)
                 return false; // the mission was left: the run is over
             battle = current;
-            if (battle && options.bAutoplay)
-                pilot = std::make_unique<CAutoPilot>(battle);
         }
         if (!battle)
             return true;
         report.fLevelTime = battle->getLevelTime();
         report.nState = battle->getState();
-        if (missionOver(*battle))
-            return false;
-        if (pilot)
-            pilot->update();
-        return true;
+        return !missionOver(*battle);
     });
     const int code = platform.run(app);
 

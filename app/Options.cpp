@@ -48,11 +48,13 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             return fail(arg + " needs a value");
         const std::string& value = args[++i];
         bool ok = true;
-        if (arg == "--mission")
+        if (arg == "--mission") {
             ok = parseNumber(value, 1, 8, o.nMission);
-        else if (arg == "--fighter")
+            o.bBattle = true;
+        } else if (arg == "--fighter") {
             ok = parseNumber(value, 1, 6, o.nFighter);
-        else if (arg == "--seed") {
+            o.bBattle = true;
+        } else if (arg == "--seed") {
             ok = parseNumber(value, std::numeric_limits<long>::min(),
                              std::numeric_limits<long>::max(), o.nSeed);
             o.bSeeded = ok;
@@ -74,6 +76,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage: korvanta [--headless] [--autoplay] [--mission N] [--fighter N] [--seed S]\n"
            "                [--frames N] [--screenshot FILE] [--assets DIR]\n"
+           "  With a window the game opens on the main menu; --autoplay, --mission or\n"
+           "  --fighter start the battle at once.\n"
            "  --headless         run without a window (the default when there is no display)\n"
            "  --autoplay         let the autoplay pilot fly (the default without a display)\n"
            "  --mission N        mission 1 to 8 (default 1)\n"

@@ -10,6 +10,7 @@ struct Options {
     bool bAutoplay = false; ///< the autoplay pilot flies
     int nMission = 1;       ///< mission number, 1 to 8
     int nFighter = 1;       ///< fighter number, 1 to 6 (kind + 1)
+    bool bBattle = false;   ///< --mission or --fighter given: no menu, straight into the battle
     bool bSeeded = false;   ///< --seed given; otherwise the wall clock seeds
     long nSeed = 0;
     uint64_t nFrames = 0; ///< logic frames to run headless; 0 = the default

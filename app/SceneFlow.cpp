@@ -2,34 +2,26 @@
 
 #include "battle/GameScene.h"
 #include "engine/engine.h"
-
-// The menu screens come later. Until they exist, every way back to the menu
-// and every briefing opens the battle of the current mission, so the game can
-// be played from launch to landing and round again.
+#include "frontend/MainUIScene.h"
+#include "frontend/MissionScene.h"
 
 eng::Scene* SceneFlow::createFirstScene() {
     return createMainMenu();
 }
 
-namespace {
+eng::Scene* SceneFlow::createMainMenu() {
+    return MainUIScene::createScene();
+}
 
-/// The menu loads the interface and fighter atlases that every later screen
-/// uses; while the battle stands in for it, the stand-in loads them.
-eng::Scene* battleInsteadOfMenu() {
+eng::Scene* SceneFlow::createMissionBriefing() {
+    return MissionScene::createScene();
+}
+
+eng::Scene* SceneFlow::createBattle() {
+    // The menu loads the interface and fighter atlases that every later
+    // screen uses; a battle started without it loads them itself.
     for (const char* atlas :
          {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
         eng::SpriteFrameCache::get().addFramesFromFile(atlas);
     return GameScene::createScene();
-}
-
-} // namespace
-
-eng::Scene* SceneFlow::createMainMenu() {
-    // With the menu in place this becomes MainUIScene::createScene().
-    return battleInsteadOfMenu();
-}
-
-eng::Scene* SceneFlow::createMissionBriefing() {
-    // With the briefing in place this becomes MissionScene::createScene().
-    return battleInsteadOfMenu();
 }

@@ -16,5 +16,8 @@ eng::Scene* createMainMenu();
 /// The briefing of the current mission; the battle leaves to it after
 /// clearing missions 1 to 6, once the next mission is selected.
 eng::Scene* createMissionBriefing();
+/// The battle of the current mission and fighter, without passing through
+/// the menus (the command line's mission and fighter, the autoplay demo).
+eng::Scene* createBattle();
 
 } // namespace SceneFlow

@@ -45,7 +45,12 @@ int main(int argc, char** argv) {
         eng::Director::get().setSettings(
             std::make_unique<eng::Settings>(eng::Settings::defaultPath()));
         eng::DesktopPlatform platform;
-        GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1});
+        // The menus come first unless the command line names the battle.
+        if (!options.bBattle && !options.bAutoplay) {
+            GameApp menu;
+            return platform.run(menu);
+        }
+        GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
         return platform.run(app);
     }
     screenshot = [](const std::string& path) {

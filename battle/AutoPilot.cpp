@@ -6,7 +6,9 @@
 #include "battle/GameScene.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "enemies/CArmySprite.h"
 #include "enemies/CEnemySprite.h"
+#include "enemies/CHelicopterSprite.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
@@ -74,6 +76,15 @@ void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body) {
                     continue;
                 hittable = plane->isInScene();
             }
+            if (tag == TAG_HELICOPTER) {
+                auto* heli = static_cast<CHelicopterSprite*>(child);
+                if (heli->getState() >= CHelicopterSprite::HELI_STATE_EXPLODING)
+                    continue;
+                hittable = heli->isInScene();
+            }
+            // Wrecks scroll on for seconds; a hatch still opening takes no shots.
+            if (tag == TAG_ARMY && !static_cast<CArmySprite*>(child)->isCheck())
+                continue;
             if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER) {
                 // Aircraft ram; ground units and bosses are out of reach.
                 m_vThreats.push_back({centre, velocityOf(child, centre),

@@ -5,6 +5,7 @@
 
 #include "app/SceneFlow.h"
 #include "bridge/JavaMessages.h"
+#include "combat/CSuperBomb.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
@@ -106,6 +107,6 @@ void GameScene::fireBombCallback(eng::MenuItem*) {
 
 void GameScene::fireSuperBomb() {
     ++m_nBombsFired;
-    // The bomb itself is CSuperBomb::createSuperBomb(), added at z 20; until
-    // that class exists the salvo only spends the charge.
+    if (CSuperBomb* bomb = CSuperBomb::createSuperBomb())
+        addChild(bomb, CSuperBomb::BOMB_Z);
 }

@@ -5,13 +5,23 @@
 #include "battle/GameScene.h"
 
 #include "common/Random.h"
+#include "enemies/CArmySprite.h"
+#include "enemies/CBoss.h"
+#include "enemies/CBossFive.h"
+#include "enemies/CBossFour.h"
+#include "enemies/CBossSeven.h"
+#include "enemies/CBossSix.h"
+#include "enemies/CBossThree.h"
+#include "enemies/CBossTwo.h"
 #include "enemies/CEnemySprite.h"
+#include "enemies/CHelicopterSprite.h"
 #include "state/GlobalData.h"
 
 namespace {
 
 constexpr int Z_ARMY = 11;
 constexpr int Z_AIRCRAFT = 31;
+constexpr int Z_BOSS = 34;
 constexpr int ENDLESS_LEVEL = 8;
 /// The endless mission draws its bosses from kinds 2 to 7.
 constexpr int ENDLESS_BOSS_CHOICES = 6;
@@ -48,8 +58,9 @@ void GameScene::spawnAircraft(const FLY_DATA& fly) {
         break;
     case ENEMY_HELI_GUNSHIP:
     case ENEMY_HELI_ROCKET:
-        // Helicopters arrive with CHelicopterSprite::createHeli(kind, fly) at
-        // z 31; until that class exists the record is only counted.
+        if (CHelicopterSprite* heli =
+                CHelicopterSprite::createHeli(static_cast<ENEMY_KINDS>(fly.nKind), fly))
+            addChild(heli, Z_AIRCRAFT);
         return;
     case ENEMY_MINE_LAYER:
         weapon = WEAPON_MINE_LAYER;
@@ -66,10 +77,8 @@ void GameScene::spawnAircraft(const FLY_DATA& fly) {
 }
 
 void GameScene::spawnArmy(const LAND_DATA& land) {
-    // Ground units arrive with CArmySprite::createArmy(kind, land) at z 11;
-    // until that class exists the record is only counted.
-    (void)land;
-    (void)Z_ARMY;
+    if (CArmySprite* army = CArmySprite::createArmy(static_cast<ARMY_KINDS>(land.nKind), land))
+        addChild(army, Z_ARMY);
 }
 
 void GameScene::spawnBoss() {
@@ -78,8 +87,33 @@ void GameScene::spawnBoss() {
         kind = CommonUtil::getRandomIndex(ENDLESS_BOSS_CHOICES) + ENDLESS_FIRST_BOSS;
         CGlobalData::getSingleton().setEndlessBossID(kind);
     }
-    // Kind 1 is CBoss::createBoss(1), kinds 2 to 7 CBossTwo to CBossSeven,
-    // each added at z 34. Until the boss classes exist no boss comes, as for
-    // any kind without one; the mission then waits in the boss state.
-    (void)kind;
+    // Any other kind brings no boss; the mission then waits in the boss state.
+    eng::Node* boss = nullptr;
+    switch (kind) {
+    case BOSS_01:
+        boss = CBoss::createBoss(BOSS_01);
+        break;
+    case BOSS_02:
+        boss = CBossTwo::createBoss();
+        break;
+    case BOSS_03:
+        boss = CBossThree::createBoss();
+        break;
+    case BOSS_04:
+        boss = CBossFour::createBoss();
+        break;
+    case BOSS_05:
+        boss = CBossFive::createBoss();
+        break;
+    case BOSS_06:
+        boss = CBossSix::createBoss();
+        break;
+    case BOSS_07:
+        boss = CBossSeven::createBoss();
+        break;
+    default:
+        break;
+    }
+    if (boss)
+        addChild(boss, Z_BOSS);
 }

@@ -17,30 +17,18 @@ namespace {
 bool hitBoss(int bossClass, eng::Node* child, const eng::Rect& box, int damage) {
     using bullet_targets::hitByBox;
     switch (bossClass) {
-#ifdef KORVANTA_HAS_BOSS_2
     case 2:
         return hitByBox<CBossTwo>(child, box, damage);
-#endif
-#ifdef KORVANTA_HAS_BOSS_3
     case 3:
         return hitByBox<CBossThree>(child, box, damage);
-#endif
-#ifdef KORVANTA_HAS_BOSS_4
     case 4:
         return hitByBox<CBossFour>(child, box, damage);
-#endif
-#ifdef KORVANTA_HAS_BOSS_5
     case 5:
         return hitByBox<CBossFive>(child, box, damage);
-#endif
-#ifdef KORVANTA_HAS_BOSS_6
     case 6:
         return hitByBox<CBossSix>(child, box, damage);
-#endif
-#ifdef KORVANTA_HAS_BOSS_7
     case 7:
         return hitByBox<CBossSeven>(child, box, damage);
-#endif
     default:
         (void)child;
         (void)box;
@@ -69,13 +57,11 @@ bool CBullet::hitAsPlayerBullet(eng::Node* child, const eng::Rect& box) {
             return false;
         m_nState = BULLET_STATE_REMOVE;
         return true;
-#ifdef KORVANTA_HAS_DRONE
     case TAG_DRONE:
         if (!bullet_targets::hitByBox<CDrone>(child, box, m_data.nAttack))
             return false;
         m_nState = BULLET_STATE_REMOVE;
         return true;
-#endif
     case TAG_ENEMY_BULLET: {
         auto* rocket = static_cast<CBullet*>(child);
         if (!rocket->isCheck() || rocket->getKind() != BULLET_TRACK_ROCKET ||

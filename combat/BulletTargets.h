@@ -6,46 +6,18 @@
 // through the first boss.
 
 #include "combat/Tags.h"
+#include "enemies/CArmySprite.h"
+#include "enemies/CBossFive.h"
+#include "enemies/CBossFour.h"
+#include "enemies/CBossSeven.h"
+#include "enemies/CBossSix.h"
+#include "enemies/CBossThree.h"
+#include "enemies/CBossTwo.h"
+#include "enemies/CDrone.h"
 #include "enemies/CEnemySprite.h"
+#include "enemies/CHelicopterSprite.h"
 #include "engine/node.h"
 #include "player/CPlayerSprite.h"
-
-#if __has_include("enemies/CArmySprite.h")
-#include "enemies/CArmySprite.h"
-#define KORVANTA_HAS_ARMY 1
-#endif
-#if __has_include("enemies/CHelicopterSprite.h")
-#include "enemies/CHelicopterSprite.h"
-#define KORVANTA_HAS_HELICOPTER 1
-#endif
-#if __has_include("enemies/CDrone.h")
-#include "enemies/CDrone.h"
-#define KORVANTA_HAS_DRONE 1
-#endif
-#if __has_include("enemies/CBossTwo.h")
-#include "enemies/CBossTwo.h"
-#define KORVANTA_HAS_BOSS_2 1
-#endif
-#if __has_include("enemies/CBossThree.h")
-#include "enemies/CBossThree.h"
-#define KORVANTA_HAS_BOSS_3 1
-#endif
-#if __has_include("enemies/CBossFour.h")
-#include "enemies/CBossFour.h"
-#define KORVANTA_HAS_BOSS_4 1
-#endif
-#if __has_include("enemies/CBossFive.h")
-#include "enemies/CBossFive.h"
-#define KORVANTA_HAS_BOSS_5 1
-#endif
-#if __has_include("enemies/CBossSix.h")
-#include "enemies/CBossSix.h"
-#define KORVANTA_HAS_BOSS_6 1
-#endif
-#if __has_include("enemies/CBossSeven.h")
-#include "enemies/CBossSeven.h"
-#define KORVANTA_HAS_BOSS_7 1
-#endif
 
 namespace bullet_targets {
 
@@ -55,14 +27,10 @@ inline bool isCheck(eng::Node* child, int tag) {
     switch (tag) {
     case TAG_ENEMY_PLANE:
         return static_cast<CEnemySprite*>(child)->isCheck();
-#ifdef KORVANTA_HAS_ARMY
     case TAG_ARMY:
         return static_cast<CArmySprite*>(child)->isCheck();
-#endif
-#ifdef KORVANTA_HAS_HELICOPTER
     case TAG_HELICOPTER:
         return static_cast<CHelicopterSprite*>(child)->isCheck();
-#endif
     default:
         return false;
     }
@@ -74,16 +42,12 @@ inline void underAttack(eng::Node* child, int tag, int damage) {
     case TAG_ENEMY_PLANE:
         static_cast<CEnemySprite*>(child)->underAttack(damage);
         break;
-#ifdef KORVANTA_HAS_ARMY
     case TAG_ARMY:
         static_cast<CArmySprite*>(child)->underAttack(damage);
         break;
-#endif
-#ifdef KORVANTA_HAS_HELICOPTER
     case TAG_HELICOPTER:
         static_cast<CHelicopterSprite*>(child)->underAttack(damage);
         break;
-#endif
     default:
         (void)child;
         (void)damage;

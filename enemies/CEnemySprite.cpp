@@ -9,11 +9,8 @@
 #include "common/Random.h"
 #include "state/GlobalData.h"
 
-#if __has_include("combat/CItemSprite.h")
 #include "combat/CItemSprite.h"
 #include "player/ItemKinds.h"
-#define KORVANTA_HAS_ITEMS 1
-#endif
 
 #include <cstdio>
 
@@ -250,7 +247,6 @@ void CEnemySprite::removeSelf() {
     // At most one pickup per six seconds of battle time.
     if (global.isDropItem() && CommonUtil::getRandom() < kDropChance) {
         global.recordDropTime();
-#ifdef KORVANTA_HAS_ITEMS
         if (eng::Node* layer = getParent()) {
             if (auto* item = CItemSprite::createItem(ITEM_NONE)) {
                 eng::Vec2 corner = getBoundingBox().origin;
@@ -259,7 +255,6 @@ void CEnemySprite::removeSelf() {
                 layer->addChild(item, PICKUP_Z);
             }
         }
-#endif
     }
     m_nState = ENEMY_STATE_FINISHED;
 }

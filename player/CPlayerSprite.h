@@ -124,6 +124,9 @@ public:
     eng::Sprite* getShadow() const { return m_pShadow; }
     eng::Sprite* getShieldSprite() const { return m_pShieldSprite; }
     eng::Sprite* getEffectSprite() const { return m_pEffectSprite; }
+    /// The wingmen of the running wingman item (both or neither), or null.
+    eng::Sprite* getLeftWingMan() const { return m_pLeftWingMan; }
+    eng::Sprite* getRightWingMan() const { return m_pRightWingMan; }
     /// Test and pilot hook: overrides the working record (for example armour).
     void setCurData(const PLAYER_DATA& data) { m_curData = data; }
 
@@ -136,6 +139,13 @@ private:
     void moveTowardsTarget(float dt);
     void autoFly(float dt);
     void recoverHitFlash(float dt);
+    /// A wingman of the level frame, starting at `start` and flying in to
+    /// `station` (both in the fighter's coordinates).
+    eng::Sprite* createWingMan(const char* frame, eng::Vec2 start, eng::Vec2 station);
+    /// The end of the wingman item: the pair flies off and then goes.
+    void sendWingMenAway();
+    /// A departed pair leaves the fighter; a newer pair keeps its place.
+    void removeDepartedWingMen(eng::Sprite* left, eng::Sprite* right);
     void setFramesColor(eng::Color3 c);
 
     eng::Size m_winSize;

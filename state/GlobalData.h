@@ -58,6 +58,9 @@ public:
     /// Makes mission `index` (0-based) current and records unlocks: after a
     /// clear the index is the cleared mission's number.
     void setLevelID(unsigned index);
+    /// Makes mission `index` current without recording any unlock: a battle
+    /// opened from the command line must not change the player's progress.
+    void setCurLevelID(unsigned index);
     /// Selects fighter kind `index`; 6 or more is ignored.
     void setSelectedPlayerID(unsigned index);
     PLAYER_KINDS getSelectKind() const { return static_cast<PLAYER_KINDS>(m_nSelectKind); }

@@ -7,9 +7,13 @@
 
 #include <cstdio>
 
-void CGlobalData::setLevelID(unsigned index) {
+void CGlobalData::setCurLevelID(unsigned index) {
     if (index < m_vLevelData.size())
         m_curLevelData = m_vLevelData[index];
+}
+
+void CGlobalData::setLevelID(unsigned index) {
+    setCurLevelID(index);
     if (index > static_cast<unsigned>(LAST_UNLOCK_LEVEL))
         return; // the eighth mission is always open and unlocks nothing
     const int level = static_cast<int>(index);

@@ -4,10 +4,12 @@
 #include "app/HeadlessRun.h"
 #include "battle/GameScene.h"
 #include "engine/headless.h"
+#include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -42,6 +44,8 @@ TEST(GameAppTest, LaunchOpensTheViewAndGoesStraightIntoTheBattle) {
     EXPECT_EQ(battle->getLevelData().nLevel, 3);
     EXPECT_EQ(CGlobalData::getSingleton().getSelectKind(), PLAYER_PLANE_03);
     EXPECT_EQ(battle->getState(), GameScene::LEVEL_STATE_WAVES);
+    // A battle opened from the command line records no progress.
+    EXPECT_EQ(CGlobalData::getSingleton().getCurUnlockLevel(), 0);
 
     app.onEnterBackground();
     EXPECT_FALSE(eng::Director::get().isAnimating());
@@ -66,4 +70,29 @@ TEST(GameAppTest, HeadlessRunReportsWhatItDid) {
     for (const char* line : {"frames run: 600", "battle time:", "mission state: 2 (waves)",
                              "score:", "aircraft destroyed by kind:", "lives left:"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+TEST(GameAppTest, AutoplayLaunchFliesTheFighterByItself) {
+    // The same battle with and without the pilot: only the pilot moves the
+    // fighter away from where the entry flight leaves it.
+    float travelled[2] = {};
+    for (bool autoplay : {false, true}) {
+        eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+        CGlobalData::getSingleton().reloadFromStore();
+        eng::HeadlessPlatform platform(900);
+        GameApp app(GameApp::Launch{1, 0, autoplay});
+        float minX = 1e9f, maxX = -1e9f;
+        platform.setFrameHook([&](uint64_t) {
+            if (GameScene* battle = runningBattle(); battle && battle->getPlayer()) {
+                const float x = battle->getPlayer()->getPositionX();
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+            return true;
+        });
+        ASSERT_EQ(platform.run(app), 0);
+        travelled[autoplay] = maxX - minX;
+    }
+    EXPECT_EQ(travelled[false], 0.0f);
+    EXPECT_GT(travelled[true], 50.0f);
 }

@@ -46,6 +46,8 @@ TEST(AutoPilotTest, FliesMissionOneToItsEndWithAPositiveScore) {
     }
     AUTOPLAY_SUMMARY summary = pilot.summary();
     std::string text = CAutoPilot::formatSummary(summary);
+    // The boss came and went: the mission ended inside the limit.
+    EXPECT_TRUE(pilot.isMissionOver()) << text;
     EXPECT_GT(summary.nScore, 0) << text;
     EXPECT_GT(std::accumulate(summary.vDesAir.begin(), summary.vDesAir.end(), 0), 0) << text;
     EXPECT_EQ(summary.nFrames, static_cast<uint64_t>(frames));

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BattleTest : public ::testing::Test {
 protected:
@@ -63,6 +64,15 @@ protected:
                 tag == TAG_ARMY || tag == TAG_BOSS || tag == TAG_DRONE)
                 child->removeFromParent(true);
         }
+    }
+
+    /// The battle layer's children with `tag`, as they are now.
+    std::vector<eng::Node*> childrenTagged(int tag) const {
+        std::vector<eng::Node*> out;
+        for (eng::Node* child : m_layer->getChildren())
+            if (child->getTag() == tag)
+                out.push_back(child);
+        return out;
     }
 
     /// Steps one frame at a time; `sweep` keeps the sky empty; `each` runs after every frame.

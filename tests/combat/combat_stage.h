@@ -7,7 +7,9 @@
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "enemies/CArmySprite.h"
 #include "enemies/CEnemySprite.h"
+#include "enemies/CHelicopterSprite.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
@@ -26,9 +28,10 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
 
     CombatStage() : engine(KORVANTA_ASSET_DIR) {
-        for (const char* atlas : {"bullet/Bullet.plist", "enemy/NPC_Plane.plist",
-                                  "effect/Effect.plist", "player/Player.plist", "UI/UI.plist",
-                                  "UI/UI_2.plist", "UI/UI_3.plist", "item/Item.plist"})
+        for (const char* atlas :
+             {"bullet/Bullet.plist", "enemy/NPC_Plane.plist", "effect/Effect.plist",
+              "player/Player.plist", "UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist",
+              "item/Item.plist", "army/Army.plist"})
             eng::SpriteFrameCache::get().addFramesFromFile(atlas);
         eng::Director::get().setSettings(std::make_unique<eng::Settings>(""));
         CGlobalData& global = CGlobalData::getSingleton();
@@ -60,6 +63,33 @@ protected:
             layer->addChild(enemy, z);
         }
         return enemy;
+    }
+
+    /// A ground unit of `kind` at `start`, on the layer at z 11.
+    CArmySprite* addArmy(ARMY_KINDS kind, eng::Vec2 start) {
+        LAND_DATA land;
+        land.startPos = start;
+        land.nKind = kind;
+        CArmySprite* army = CArmySprite::createArmy(kind, land);
+        if (army) {
+            keep.emplace_back(army);
+            layer->addChild(army, CArmySprite::ARMY_Z);
+        }
+        return army;
+    }
+
+    /// A helicopter of `kind` starting at `start`, on the layer at z 31.
+    CHelicopterSprite* addHeli(ENEMY_KINDS kind, eng::Vec2 start) {
+        FLY_DATA fly;
+        fly.nAttitude = ATTITUDE_HELICOPTER;
+        fly.startPos = start;
+        fly.nKind = kind;
+        CHelicopterSprite* heli = CHelicopterSprite::createHeli(kind, fly);
+        if (heli) {
+            keep.emplace_back(heli);
+            layer->addChild(heli, CHelicopterSprite::HELI_Z);
+        }
+        return heli;
     }
 
     CBullet* addBullet(int owner, BULLET_DATA data, int picture, eng::Vec2 pos) {

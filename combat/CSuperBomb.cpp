@@ -1,0 +1,182 @@
+#include "combat/CSuperBomb.h"
+
+#include "combat/BulletTargets.h"
+#include "combat/CBullet.h"
+#include "common/Random.h"
+#include "state/GlobalData.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int MAX_FRAMES = 32;
+constexpr float FRAME_TIME = 0.1f; // seconds per explosion frame
+constexpr float SIDE_BLAST_OFFSET = 50.0f;
+constexpr float SIDE_BLAST_SCALE = 2.0f;
+constexpr float HALO_START_SCALE = 0.2f;
+constexpr float HALO_END_SCALE = 5.0f;
+
+/// A sprite of `frame`, or an empty one (after a log line) when the atlas lacks it.
+eng::Sprite* pictureOrEmpty(const char* frame) {
+    if (eng::SpriteFrame* f = eng::SpriteFrameCache::get().getFrame(frame))
+        return eng::Sprite::createWithSpriteFrame(f);
+    eng::log("bomb: no frame \"%s\"", frame);
+    return eng::Sprite::create();
+}
+
+eng::Action* blast(const char* format) {
+    eng::Animation* frames = eng::Animation::createFromFormat(format, 1, MAX_FRAMES, FRAME_TIME);
+    frames->setRestoreOriginalFrame(true);
+    return eng::Animate::create(frames);
+}
+
+/// The boss of mission `level` when the explosion point `at` lies on its hit
+/// rectangle. Mission 1's boss (a wave of commandos) and the endless
+/// mission's bosses are out of the bomb's reach. A boss class is reached as
+/// soon as its header is part of the game (BulletTargets.h includes it).
+void hitBoss(int level, eng::Node* child, const eng::Rect& at) {
+    using bullet_targets::hitByBox;
+    switch (level) {
+#if __has_include("enemies/CBossTwo.h")
+    case 2:
+        hitByBox<CBossTwo>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+#if __has_include("enemies/CBossThree.h")
+    case 3:
+        hitByBox<CBossThree>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+#if __has_include("enemies/CBossFour.h")
+    case 4:
+        hitByBox<CBossFour>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+#if __has_include("enemies/CBossFive.h")
+    case 5:
+        hitByBox<CBossFive>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+#if __has_include("enemies/CBossSix.h")
+    case 6:
+        hitByBox<CBossSix>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+#if __has_include("enemies/CBossSeven.h")
+    case 7:
+        hitByBox<CBossSeven>(child, at, CSuperBomb::BOMB_DAMAGE);
+        break;
+#endif
+    default:
+        (void)child;
+        (void)at;
+        break;
+    }
+}
+
+/// The last mission's drones take the blast wherever they are.
+void hitDrone(eng::Node* child) {
+#if __has_include("enemies/CDrone.h")
+    auto* drone = static_cast<CDrone*>(child);
+    if (drone->isCheck())
+        drone->underAttack(CSuperBomb::BOMB_DAMAGE);
+#else
+    (void)child;
+#endif
+}
+
+} // namespace
+
+CSuperBomb* CSuperBomb::createSuperBomb() {
+    auto* bomb = new CSuperBomb();
+    if (!bomb->init() || !bomb->createSprite()) {
+        delete bomb;
+        return nullptr;
+    }
+    bomb->autorelease();
+    return bomb;
+}
+
+bool CSuperBomb::createSprite() {
+    m_winSize = eng::Director::get().getVisibleSize();
+    m_pBomb = pictureOrEmpty("Bomb01.png");
+    addChild(m_pBomb);
+    m_pExplodeCenter = eng::Sprite::create();
+    addChild(m_pExplodeCenter);
+    m_pExplodeRight = eng::Sprite::create();
+    m_pExplodeRight->setPosition(SIDE_BLAST_OFFSET, SIDE_BLAST_OFFSET);
+    m_pExplodeRight->setScale(SIDE_BLAST_SCALE);
+    addChild(m_pExplodeRight);
+    m_pExplodeLeft = eng::Sprite::create();
+    m_pExplodeLeft->setPosition(-SIDE_BLAST_OFFSET, SIDE_BLAST_OFFSET);
+    m_pExplodeLeft->setScale(SIDE_BLAST_SCALE);
+    addChild(m_pExplodeLeft);
+    m_pHalo = pictureOrEmpty("Halo01_01.png");
+    m_pHalo->setScale(HALO_START_SCALE);
+    addChild(m_pHalo);
+    return true;
+}
+
+void CSuperBomb::onEnter() {
+    eng::Node::onEnter();
+    // The explosion point lies in the middle three quarters of the screen on
+    // both axes; the bomb climbs to it from half a screen below the bottom.
+    const float w = m_winSize.width;
+    const float h = m_winSize.height;
+    const float x = CommonUtil::getRandom() * w * 0.75f + w * 0.125f;
+    setPosition(x, -0.5f * h);
+    const float targetY = CommonUtil::getRandom() * h * 0.75f + h * 0.125f;
+    runAction(eng::Sequence::create({eng::MoveTo::create(RISE_TIME, {x, targetY}),
+                                     eng::CallFunc::create([this] { runExplode(); })}));
+}
+
+void CSuperBomb::onExit() {
+    eng::Node::onExit();
+}
+
+void CSuperBomb::runExplode() {
+    m_pBomb->setVisible(false);
+    m_pExplodeCenter->runAction(blast("Explode03_%02d.png"));
+    m_pExplodeRight->runAction(blast("Explode01_%02d.png"));
+    m_pExplodeLeft->runAction(blast("Explode01_%02d.png"));
+    // The bomb goes when the halo has grown, cutting short longer explosions.
+    m_pHalo->runAction(eng::Sequence::create({eng::ScaleTo::create(HALO_TIME, HALO_END_SCALE),
+                                              eng::CallFunc::create([this] { removeSelf(); })}));
+    if (eng::Node* layer = getParent())
+        damageLayer(layer);
+}
+
+void CSuperBomb::damageLayer(eng::Node* layer) {
+    const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
+    const eng::Rect at = getBoundingBox(); // no content: the explosion point
+    // A copy: dying enemies add explosions, badges and pickups to the layer.
+    const std::vector<eng::Node*> children = layer->getChildren();
+    for (eng::Node* child : children) {
+        const int tag = child->getTag();
+        switch (tag) {
+        case TAG_ENEMY_PLANE:
+        case TAG_ARMY:
+        case TAG_HELICOPTER:
+            // No isCheck: their underAttack ignores damage they cannot take.
+            bullet_targets::underAttack(child, tag, BOMB_DAMAGE);
+            break;
+        case TAG_ENEMY_BULLET:
+            // Gone on its next update, without an explosion.
+            static_cast<CBullet*>(child)->removeSelf();
+            break;
+        case TAG_BOSS:
+            hitBoss(level, child, at);
+            break;
+        case TAG_DRONE:
+            if (level == 7)
+                hitDrone(child);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CSuperBomb::removeSelf() {
+    removeFromParent(true);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The fifth boss: a four-part machine with an aiming laser turret, fought in
+// three stages: straight shots from the sweep (Body04 can be hit), then
+// rockets from the left (Body02) and from the right (Body03). The turret
+// aims and fires in every stage.
+
+#include "engine/engine.h"
+
+class CBossFive : public eng::Node {
+public:
+    /// Values of m_nState.
+    enum {
+        STATE_ENTERING = 1,
+        STATE_STAGE1 = 2,
+        STATE_TRANSITION1 = 3,
+        STATE_STAGE2 = 4,
+        STATE_TRANSITION2 = 5,
+        STATE_STAGE3 = 6,
+        STATE_DYING = 11,
+    };
+    static constexpr float CONTENT_WIDTH = 400.0f;
+    static constexpr float CONTENT_HEIGHT = 283.0f;
+
+    /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
+    static CBossFive* createBoss();
+    ~CBossFive() override;
+
+    bool createSprite();
+    /// Builds the body and starts the entry.
+    void onEnter() override;
+    void onExit() override;
+    void bossUpdate(float dt);
+
+    // Combat target contract.
+    bool isCheck() const;
+    eng::Rect getCurBoundbox() const;
+    void underAttack(int damage);
+
+    void bossCallback();
+    void runEffect();
+    void effectCallback();
+    void removeSelf();
+    /// Turns the turret toward the fighter in 0.5 s.
+    void lockTarget();
+    /// A laser along the turret.
+    void lockFire();
+
+    // Read-only views for tests.
+    int getPhase() const { return m_nPhase; }
+    int getState() const { return m_nState; }
+    int getHP() const { return m_nHP; }
+    eng::Sprite* getCurPart() const { return m_pCurPart; }
+    eng::Sprite* getBody(int n) const;
+    eng::Sprite* getGun() const { return m_pGun; }
+
+private:
+    CBossFive();
+    void startTurret();
+    void rockets(float dt, float x1, float x2, eng::Vec2 direction);
+    void endFlash();
+
+    // Leading fields of every machine boss.
+    eng::Size m_winSize;
+    eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    int m_nPhase = 0;
+    int m_nState = 0;
+    float m_fStageTimer = 0; // seconds since the last straight shot or rockets
+    int m_nHP = 0;
+    eng::Sprite* m_pBase = nullptr;
+    eng::Action* m_pMoveAction = nullptr; // the stage-one sweep
+    eng::Sprite* m_pEffect = nullptr;
+    eng::Audio* m_pAudio = nullptr;
+    eng::Color3 m_savedColor;
+    float m_fFlashTime = 0;
+    bool m_bBaseNormal = true;
+
+    eng::Sprite* m_pCurPart = nullptr;
+    eng::Sprite* m_pBody01 = nullptr;
+    eng::Sprite* m_pBody02 = nullptr;
+    eng::Sprite* m_pBody03 = nullptr;
+    eng::Sprite* m_pBody04 = nullptr;
+    eng::Sprite* m_pGun = nullptr; // the laser turret
+    float m_fEscortTimer = 0;
+};

@@ -1,0 +1,85 @@
+#pragma once
+// The fourth boss: a fortress with side guns, fought in two stages. Stage one
+// (Body02 can be hit) sweeps sideways with twin spreads and rings; stage two
+// (Body01) fires a sweeping gun from the left tower, rockets and rings.
+
+#include "combat/BulletTypes.h"
+#include "engine/engine.h"
+
+class CBossFour : public eng::Node {
+public:
+    /// Values of m_nState.
+    enum {
+        STATE_ENTERING = 1,
+        STATE_STAGE1 = 2,
+        STATE_TRANSITION1 = 3,
+        STATE_STAGE2 = 4,
+        STATE_DYING = 11,
+    };
+    static constexpr float CONTENT_WIDTH = 404.0f;
+    static constexpr float CONTENT_HEIGHT = 290.0f;
+
+    /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
+    static CBossFour* createBoss();
+    ~CBossFour() override;
+
+    bool createSprite();
+    /// Builds the body and starts the entry.
+    void onEnter() override;
+    void onExit() override;
+    void bossUpdate(float dt);
+
+    // Combat target contract.
+    bool isCheck() const;
+    eng::Rect getCurBoundbox() const;
+    void underAttack(int damage);
+
+    void bossCallback();
+    void runEffect();
+    void effectCallback();
+    void removeSelf();
+    void stage2Direction();
+    void stage2Fire();
+
+    // Read-only views for tests.
+    int getPhase() const { return m_nPhase; }
+    int getState() const { return m_nState; }
+    int getHP() const { return m_nHP; }
+    eng::Sprite* getCurPart() const { return m_pCurPart; }
+    eng::Sprite* getBody01() const { return m_pBody01; }
+    eng::Sprite* getBody02() const { return m_pBody02; }
+    /// The Body03 towers: 0 left, 1 right, 2 bottom.
+    eng::Sprite* getBody03(int i) const;
+    int getFireIndex() const { return m_nFireIndex; }
+    const BULLET_DATA& getBulletData() const { return m_bulletData; }
+
+private:
+    CBossFour();
+    void endFlash();
+
+    // Leading fields of every machine boss.
+    eng::Size m_winSize;
+    eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    int m_nPhase = 0;
+    int m_nState = 0;
+    float m_fStageTimer = 0; // seconds since the last spread or rocket
+    int m_nHP = 0;
+    eng::Sprite* m_pBase = nullptr;
+    eng::Action* m_pMoveAction = nullptr; // the stage-one sweep
+    eng::Sprite* m_pEffect = nullptr;
+    eng::Audio* m_pAudio = nullptr;
+    eng::Color3 m_savedColor;
+    float m_fFlashTime = 0;
+    bool m_bBaseNormal = true;
+
+    eng::Sprite* m_pCurPart = nullptr;
+    eng::Sprite* m_pBody01 = nullptr;
+    eng::Sprite* m_pBody02 = nullptr;
+    eng::Sprite* m_pBody03Left = nullptr;
+    eng::Sprite* m_pBody03Right = nullptr;
+    eng::Sprite* m_pBody03Bottom = nullptr;
+    float m_fRingTimer = 0; // seconds since the last ring
+    int m_nFireIndex = 0;
+    BULLET_DATA m_bulletData;
+    float m_fEscortTimer = 0;
+};

@@ -1,0 +1,90 @@
+#pragma once
+// The sixth boss: a heavy gunship with twin laser turrets, fought in two
+// stages from one station. It is hit through a fixed band across its middle;
+// the turrets aim and fire through the whole fight, transition included.
+
+#include "engine/engine.h"
+
+class CBossSix : public eng::Node {
+public:
+    /// Values of m_nState.
+    enum {
+        STATE_ENTERING = 1,
+        STATE_STAGE1 = 2,
+        STATE_TRANSITION1 = 3,
+        STATE_STAGE2 = 4,
+        STATE_DYING = 11,
+    };
+    static constexpr float CONTENT_WIDTH = 400.0f;
+    static constexpr float CONTENT_HEIGHT = 275.0f;
+
+    /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
+    static CBossSix* createBoss();
+    ~CBossSix() override;
+
+    bool createSprite();
+    /// Builds the body and starts the entry.
+    void onEnter() override;
+    void onExit() override;
+    void bossUpdate(float dt);
+
+    // Combat target contract.
+    bool isCheck() const;
+    eng::Rect getCurBoundbox() const;
+    void underAttack(int damage);
+
+    void bossCallback();
+    void runEffect();
+    void effectCallback();
+    void removeSelf();
+    /// Both muzzles' four-way spreads.
+    void stage1Fire();
+    /// Turns both turrets toward the fighter in 0.5 s.
+    void lockTarget();
+    /// A laser from each turret.
+    void lockFire();
+
+    // Read-only views for tests.
+    int getPhase() const { return m_nPhase; }
+    int getState() const { return m_nState; }
+    int getHP() const { return m_nHP; }
+    eng::Sprite* getCurPart() const { return m_pCurPart; }
+    eng::Sprite* getHitBox() const { return m_pHitBox; }
+    eng::Sprite* getBody(int n) const;
+    /// Body04 (0 left, 1 right) and the turrets (0 left, 1 right).
+    eng::Sprite* getBody04(int i) const { return i == 0 ? m_pBody04Left : m_pBody04Right; }
+    eng::Sprite* getGun(int i) const { return i == 0 ? m_pGunLeft : m_pGunRight; }
+
+private:
+    CBossSix();
+    void setFlashColor(eng::Color3 color);
+
+    // Leading fields of every machine boss.
+    eng::Size m_winSize;
+    eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    int m_nPhase = 0;
+    int m_nState = 0;
+    float m_fStageTimer = 0; // seconds since the last rocket
+    int m_nHP = 0;
+    eng::Sprite* m_pBase = nullptr;
+    eng::Action* m_pMoveAction = nullptr; // unused: this boss holds its station
+    eng::Sprite* m_pEffect = nullptr;
+    eng::Audio* m_pAudio = nullptr;
+    eng::Color3 m_savedColor;
+    float m_fFlashTime = 0;
+    bool m_bBaseNormal = true;
+
+    eng::Sprite* m_pCurPart = nullptr; // where the blasts go
+    eng::Sprite* m_pHitBox = nullptr;  // invisible; always the hittable area
+    eng::Sprite* m_pBody01 = nullptr;
+    eng::Sprite* m_pBody02 = nullptr;
+    eng::Sprite* m_pBody03 = nullptr;
+    eng::Sprite* m_pBody04Left = nullptr;
+    eng::Sprite* m_pBody04Right = nullptr;
+    eng::Sprite* m_pGunLeft = nullptr;
+    eng::Sprite* m_pGunRight = nullptr;
+    eng::Action* m_pFireAction = nullptr; // the stage-one spreads
+    eng::Action* m_pLockAction = nullptr; // the turrets
+    float m_fRingTimer = 0;
+    float m_fEscortTimer = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Mission selection for the chosen fighter: eight mission buttons in a
+// column, locked while not yet unlocked for that fighter (the eighth, endless
+// mission is always open). An open mission opens its briefing; Back returns
+// to fighter selection.
+
+#include "engine/engine.h"
+
+#include <string>
+#include <vector>
+
+class LevelScene : public eng::Layer {
+public:
+    static constexpr int LEVEL_COUNT = 8;
+    /// The endless mission's index: open to every fighter.
+    static constexpr unsigned ENDLESS_LEVEL = 7;
+
+    /// A new scene whose only child is a new mission selection.
+    static eng::Scene* createScene();
+    static LevelScene* create();
+    bool init() override;
+
+    /// Builds the next mission button and adds it to `menu`; `name` is not shown.
+    void addLevelUI(const std::string& name, eng::Menu* menu);
+    /// Shows the locks of the missions not open to the selected fighter.
+    void setLock();
+    /// Mission `index` (0-based) can be started with the selected fighter.
+    static bool isLevelOpen(unsigned index);
+
+    void selectLevelCallback(eng::MenuItem* sender);
+    void toPlayerCallback(eng::MenuItem* sender);
+
+    // --- Read-only views for tests ------------------------------------------------
+    const std::vector<eng::MenuItem*>& getLevelItems() const { return m_vLevelItems; }
+    const std::vector<eng::Sprite*>& getLocks() const { return m_vLocks; }
+    eng::MenuItem* getBackItem() const { return m_pBackItem; }
+
+private:
+    LevelScene() = default;
+
+    eng::Size m_winSize;
+    eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    int m_nLanguage = 0;
+    char m_szPrefix[128] = {};
+    eng::Sprite* m_pBannerBar = nullptr;
+    eng::MenuItem* m_pBackItem = nullptr;
+    std::vector<eng::MenuItem*> m_vLevelItems;
+    eng::Audio* m_pAudio = nullptr;
+    std::vector<eng::Sprite*> m_vLocks;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Fighter selection: the six fighters as a column of buttons, each with an
+// animated preview and a lock while the fighter is not yet unlocked. An
+// unlocked fighter opens mission selection; Back returns to the main menu.
+
+#include "engine/engine.h"
+
+#include <string>
+#include <vector>
+
+class SelectScene : public eng::Layer {
+public:
+    static constexpr int PLANE_COUNT = 6;
+    /// Seconds per preview frame.
+    static constexpr float PREVIEW_FRAME_TIME = 0.15f;
+
+    /// A new scene whose only child is a new fighter selection.
+    static eng::Scene* createScene();
+    static SelectScene* create();
+    bool init() override;
+
+    /// Builds the next fighter button with the preview frames of base name
+    /// `name` and adds it to `menu`; `label` is not shown.
+    void addPlayerUI(const std::string& name, const std::string& label, eng::Menu* menu);
+    /// The preview: frames "<name>_0001.png" onward, forward and back, forever.
+    void addAnimationToUI(eng::MenuItem* button, const std::string& name);
+    /// Shows the locks of the fighters not yet unlocked.
+    void setLock();
+
+    void selectPlayerCallback(eng::MenuItem* sender);
+    void toMainCallback(eng::MenuItem* sender);
+
+    // --- Read-only views for tests ------------------------------------------------
+    const std::vector<eng::MenuItem*>& getPlaneItems() const { return m_vPlaneItems; }
+    const std::vector<eng::Sprite*>& getLocks() const { return m_vLocks; }
+    eng::MenuItem* getBackItem() const { return m_pBackItem; }
+
+private:
+    SelectScene() = default;
+
+    eng::Size m_winSize;
+    eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    int m_nLanguage = 0;
+    char m_szPrefix[128] = {};
+    eng::Sprite* m_pBannerBar = nullptr;
+    eng::MenuItem* m_pBackItem = nullptr;
+    std::vector<eng::MenuItem*> m_vPlaneItems;
+    std::vector<eng::Sprite*> m_vLocks;
+    eng::Audio* m_pAudio = nullptr;
+};

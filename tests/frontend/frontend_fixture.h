@@ -1,0 +1,77 @@
+#pragma once
+// A headless front end at the fixed 60 frames per second with a fresh game
+// state in an in-memory store. Screens are driven by taps in design
+// coordinates on the centre of a button, as a player would press it.
+
+#include "engine/engine.h"
+#include "engine/headless.h"
+#include "state/GlobalData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class FrontendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_engine = std::make_unique<eng::HeadlessEngine>(KORVANTA_ASSET_DIR);
+        global().reloadFromStore();
+        // The screens after the menu use the atlases the menu loads.
+        for (const char* atlas :
+             {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
+            eng::SpriteFrameCache::get().addFramesFromFile(atlas);
+    }
+    void TearDown() override { m_engine.reset(); }
+
+    CGlobalData& global() { return CGlobalData::getSingleton(); }
+    eng::HeadlessEngine& engine() { return *m_engine; }
+    eng::Settings& store() { return eng::Director::get().settings(); }
+
+    /// Writes progress keys into the store and reloads the game state from it,
+    /// as a later run of the game would see them.
+    void saveProgress(std::initializer_list<std::pair<const char*, int>> keys) {
+        for (const auto& [key, value] : keys)
+            store().setInt(key, value);
+        global().reloadFromStore();
+    }
+
+    /// Runs `scene` as the first screen and answers its layer of type L.
+    template <class L> L* show(eng::Scene* scene) {
+        eng::Director::get().runWithScene(scene);
+        engine().step(1);
+        return screen<L>();
+    }
+
+    /// The running screen's layer when it is an L, else null.
+    template <class L> L* screen() {
+        eng::Scene* scene = eng::Director::get().getRunningScene();
+        if (!scene)
+            return nullptr;
+        for (eng::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<L*>(child))
+                return layer;
+        return nullptr;
+    }
+
+    /// The centre of `node` on the screen.
+    static eng::Vec2 centreOf(const eng::Node* node) {
+        const eng::Rect box = node->getBoundingBox();
+        const eng::Vec2 local{box.origin.x + box.size.width / 2,
+                              box.origin.y + box.size.height / 2};
+        return node->getParent() ? node->getParent()->convertToWorldSpace(local) : local;
+    }
+
+    /// Taps the centre of `node`, then lets a frame pass (a scene change
+    /// takes over at the next frame).
+    void tap(const eng::Node* node) {
+        engine().tap(centreOf(node));
+        engine().step(1);
+    }
+
+    /// Clicks played since the last clear.
+    size_t clicks() { return engine().audio().count("playEffect", "sounds/Click_01.ogg"); }
+
+private:
+    std::unique_ptr<eng::HeadlessEngine> m_engine;
+};

@@ -1,0 +1,262 @@
+// The title screen: the carousel, its pages, the options and their saving,
+// the high scores and the exit confirmation.
+
+#include "frontend_fixture.h"
+
+#include "bridge/ExitRecommendLayer.h"
+#include "bridge/IconRecommendLayer.h"
+#include "frontend/MainUIScene.h"
+#include "frontend/SelectScene.h"
+
+#include <functional>
+
+namespace {
+
+class MainMenuTest : public FrontendTest {
+protected:
+    MainUIScene* openMenu() {
+        m_menu = show<MainUIScene>(MainUIScene::createScene());
+        return m_menu;
+    }
+    /// Turns the carousel to `index` with the right arrow and taps it.
+    void choose(int index) {
+        while (m_menu->getCurItem() != index)
+            tap(m_menu->getRightArrow());
+        tap(m_menu->getMainItems()[static_cast<size_t>(index)]);
+    }
+    bool carouselShown() const {
+        return m_menu->getLeftArrow()->isVisible() && m_menu->getRightArrow()->isVisible() &&
+               m_menu->getRateItem()->isVisible() && m_menu->getMoreGameItem()->isVisible() &&
+               m_menu->getMainItems()[static_cast<size_t>(m_menu->getCurItem())]->isVisible();
+    }
+    bool anyCarouselPartShown() const {
+        for (eng::MenuItem* item : m_menu->getMainItems())
+            if (item->isVisible())
+                return true;
+        return m_menu->getLeftArrow()->isVisible() || m_menu->getRightArrow()->isVisible() ||
+               m_menu->getRateItem()->isVisible() || m_menu->getMoreGameItem()->isVisible();
+    }
+    bool dimmed() const { return m_menu->getBackground()->getColor() == eng::Color3{51, 51, 51}; }
+
+    MainUIScene* m_menu = nullptr;
+};
+
+} // namespace
+
+TEST_F(MainMenuTest, SetUpLoadsTheAtlasesAndStartsTheMenuMusic) {
+    eng::SpriteFrameCache::get().removeAll();
+    ASSERT_NE(openMenu(), nullptr);
+    EXPECT_EQ(eng::Director::get().getRunningScene()->getChildByTag(MainUIScene::LAYER_TAG),
+              m_menu);
+    for (const char* frame : {"EN_NewGame.png", "MainBG.png", "Lock.png", "PC_Plane01_0001.png"})
+        EXPECT_TRUE(eng::SpriteFrameCache::get().hasFrame(frame)) << frame;
+    EXPECT_EQ(engine().audio().count("playMusic", "sounds/MainUI.ogg"), 1u);
+    EXPECT_TRUE(carouselShown());
+    EXPECT_EQ(m_menu->getCurItem(), MainUIScene::ITEM_NEW_GAME);
+}
+
+TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonIsLive) {
+    openMenu();
+    const auto& items = m_menu->getMainItems();
+    ASSERT_EQ(items.size(), 5u);
+    // Left from the first entry wraps to the last, then right steps all the
+    // way round and wraps from the last back to the first.
+    tap(m_menu->getLeftArrow());
+    std::vector<int> seen{m_menu->getCurItem()};
+    for (int i = 0; i < 5; ++i) {
+        tap(m_menu->getRightArrow());
+        seen.push_back(m_menu->getCurItem());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{4, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(clicks(), 6u);
+
+    for (int cur = 0; cur < 5; ++cur) {
+        while (m_menu->getCurItem() != cur)
+            tap(m_menu->getRightArrow());
+        const size_t prev = static_cast<size_t>((cur + 4) % 5),
+                     next = static_cast<size_t>((cur + 1) % 5);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const bool current = i == static_cast<size_t>(cur);
+            const bool neighbour = i == prev || i == next;
+            EXPECT_EQ(items[i]->isVisible(), current || neighbour) << cur << " " << i;
+            EXPECT_EQ(items[i]->isEnabled(), current) << cur << " " << i;
+            if (neighbour) {
+                EXPECT_FLOAT_EQ(items[i]->getScale(), 0.6f);
+                EXPECT_EQ(items[i]->getOpacity(), 150);
+            }
+            if (current) {
+                EXPECT_FLOAT_EQ(items[i]->getScale(), 1.0f);
+                EXPECT_EQ(items[i]->getOpacity(), 255);
+            }
+        }
+        EXPECT_LT(items[prev]->getPositionX(), 0);
+        EXPECT_GT(items[next]->getPositionX(), 0);
+    }
+
+    // A tap on a preview neighbour opens nothing.
+    while (m_menu->getCurItem() != MainUIScene::ITEM_NEW_GAME)
+        tap(m_menu->getRightArrow());
+    tap(items[MainUIScene::ITEM_HIGH_SCORES]);
+    EXPECT_FALSE(m_menu->getHighScorePanel()->isVisible());
+    EXPECT_EQ(screen<MainUIScene>(), m_menu);
+}
+
+TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
+    struct Case {
+        int item;
+        std::function<bool(MainUIScene*)> pageShown;
+    } cases[] = {
+        {MainUIScene::ITEM_HIGH_SCORES,
+         [](MainUIScene* m) {
+             return m->getHighScorePanel()->isVisible();
+         }},
+        {MainUIScene::ITEM_OPTIONS,
+         [](MainUIScene* m) {
+             return m->getOptionPanel()->isVisible() && m->getOptionMenu()->isVisible() &&
+                    m->getMusicSlider()->isVisible() && m->getFXSlider()->isVisible() &&
+                    m->getDifficultySlider()->isVisible();
+         }},
+        {MainUIScene::ITEM_HELP,
+         [](MainUIScene* m) {
+             return m->getHelpPanel()->isVisible();
+         }},
+    };
+    openMenu();
+    const eng::Color3 original = m_menu->getBackground()->getColor();
+    for (const Case& c : cases) {
+        choose(c.item);
+        EXPECT_TRUE(c.pageShown(m_menu)) << c.item;
+        EXPECT_TRUE(dimmed()) << c.item;
+        EXPECT_FALSE(m_menu->getTitle()->isVisible()) << c.item;
+        EXPECT_FALSE(anyCarouselPartShown()) << c.item;
+        EXPECT_TRUE(m_menu->getBackItem()->isVisible()) << c.item;
+
+        tap(m_menu->getBackItem());
+        EXPECT_FALSE(c.pageShown(m_menu)) << c.item;
+        EXPECT_EQ(m_menu->getBackground()->getColor(), original) << c.item;
+        EXPECT_TRUE(m_menu->getTitle()->isVisible()) << c.item;
+        EXPECT_FALSE(m_menu->getBackItem()->isVisible()) << c.item;
+        EXPECT_TRUE(carouselShown()) << c.item;
+        EXPECT_EQ(m_menu->getCurItem(), c.item) << "the carousel comes back where it was";
+    }
+}
+
+TEST_F(MainMenuTest, ExitConfirmationKeepsTheTitleAndNoBringsTheCarouselBack) {
+    openMenu();
+    choose(MainUIScene::ITEM_EXIT);
+    EXPECT_TRUE(m_menu->getExitFrame()->isVisible());
+    EXPECT_TRUE(m_menu->getYesItem()->isVisible());
+    EXPECT_TRUE(m_menu->getNoItem()->isVisible());
+    EXPECT_FALSE(m_menu->getExitFrame()->isEnabled()) << "the frame itself takes no tap";
+    EXPECT_FALSE(dimmed());
+    EXPECT_TRUE(m_menu->getTitle()->isVisible());
+    EXPECT_FALSE(anyCarouselPartShown());
+
+    tap(m_menu->getNoItem());
+    EXPECT_FALSE(m_menu->getExitFrame()->isVisible());
+    EXPECT_FALSE(m_menu->getYesItem()->isVisible());
+    EXPECT_TRUE(carouselShown());
+    EXPECT_FALSE(eng::Director::get().isEnding());
+
+    choose(MainUIScene::ITEM_EXIT);
+    tap(m_menu->getYesItem());
+    EXPECT_TRUE(eng::Director::get().isEnding()) << "Yes ends the game";
+}
+
+TEST_F(MainMenuTest, NewGameOpensFighterSelection) {
+    openMenu();
+    choose(MainUIScene::ITEM_NEW_GAME);
+    EXPECT_NE(screen<SelectScene>(), nullptr);
+    EXPECT_EQ(clicks(), 1u);
+}
+
+TEST_F(MainMenuTest, RateAndMoreGamesSendStoreLinksWithoutAClick) {
+    openMenu();
+    engine().messages().clear();
+    tap(m_menu->getRateItem());
+    tap(m_menu->getMoreGameItem());
+    store().setString("promoted_package", "x\",\"url\":\"http://elsewhere");
+    tap(m_menu->getMoreGameItem());
+    store().setString("promoted_package", "org.example.flight");
+    tap(m_menu->getMoreGameItem());
+    const std::vector<std::string> expected = {
+        eng::Bridge::encode("openURL", {{"url", "comment_url"}}),
+        eng::Bridge::encode("openURL", {{"url", "market://details?id=com.korvanta.moregames"}}),
+        eng::Bridge::encode("openURL", {{"url", "market://details?id=com.korvanta.moregames"}}),
+        eng::Bridge::encode("openURL", {{"url", "market://details?id=org.example.flight"}}),
+    };
+    EXPECT_EQ(engine().messages().messages(), expected);
+    EXPECT_EQ(clicks(), 0u);
+}
+
+TEST_F(MainMenuTest, HighScoresShowTheTotalAndTheBestScoreOfEveryMission) {
+    saveProgress({{"Level01Score", 1200}, {"Level03Score", 45}, {"Level08Score", 9876543}});
+    openMenu();
+    std::vector<std::string> shown;
+    for (eng::NumberLabel* label : m_menu->getLevelScoreLabels())
+        shown.push_back(label->getString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"0001200", "0000000", "0000045", "0000000",
+                                               "0000000", "0000000", "0000000", "9876543"}));
+    EXPECT_EQ(m_menu->getTotalScoreLabel()->getString(), "9877788");
+    // Rows run down the page from mission 1, one label height and more apart.
+    const auto& labels = m_menu->getLevelScoreLabels();
+    EXPECT_FLOAT_EQ(labels.front()->getPositionY(), 330);
+    EXPECT_FLOAT_EQ(labels.back()->getPositionY(), 8);
+    EXPECT_GT(m_menu->getTotalScoreLabel()->getPositionY(), labels.front()->getPositionY());
+}
+
+TEST_F(MainMenuTest, HostsTheRecommendationLayersAboveThePages) {
+    openMenu();
+    ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParent(), m_menu);
+    EXPECT_EQ(dialog->getLocalZOrder(), 50);
+    EXPECT_FALSE(dialog->isVisible()) << "closed at once";
+    IconRecommendLayer* icons = nullptr;
+    for (eng::Node* child : m_menu->getChildren())
+        if (auto* strip = dynamic_cast<IconRecommendLayer*>(child))
+            icons = strip;
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->getLocalZOrder(), 50);
+    EXPECT_EQ(icons->getPosition(), (eng::Vec2{0, 260}));
+    EXPECT_EQ(icons->getCount(), 5);
+}
+
+TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitDialogOnEveryPage) {
+    store().setString("exit_key", "com.korvanta.wings-100-wings.png;");
+    store().setBool("exitLoad", true);
+    openMenu();
+    engine().step(2);
+    ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isReady());
+
+    struct Case {
+        int page; // -1: the carousel itself
+        eng::KeyCode key;
+    } cases[] = {{-1, eng::KeyCode::Back},
+                 {MainUIScene::ITEM_OPTIONS, eng::KeyCode::Menu},
+                 {MainUIScene::ITEM_HIGH_SCORES, eng::KeyCode::Backspace},
+                 {MainUIScene::ITEM_EXIT, eng::KeyCode::Return}};
+    for (const Case& c : cases) {
+        if (c.page >= 0)
+            choose(c.page);
+        engine().key(c.key);
+        EXPECT_TRUE(dialog->isVisible()) << c.page;
+        engine().key(eng::KeyCode::Other);
+        EXPECT_TRUE(dialog->isVisible()) << "other keys do nothing";
+        engine().key(c.key);
+        EXPECT_FALSE(dialog->isVisible()) << c.page;
+        if (m_menu->getBackItem()->isVisible())
+            tap(m_menu->getBackItem());
+        if (m_menu->getNoItem()->isVisible())
+            tap(m_menu->getNoItem());
+    }
+    EXPECT_FALSE(eng::Director::get().isEnding());
+}
+
+TEST_F(MainMenuTest, BackKeyQuitsAtOnceWhileTheDialogHasNoList) {
+    openMenu();
+    engine().key(eng::KeyCode::Back);
+    EXPECT_TRUE(eng::Director::get().isEnding());
+}

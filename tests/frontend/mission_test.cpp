@@ -1,0 +1,171 @@
+// The mission briefing: its picture, moving upgrade points between the free
+// balance and the four properties, saving or dropping the edits, and Start.
+
+#include "frontend_fixture.h"
+
+#include "battle/GameScene.h"
+#include "frontend/MissionScene.h"
+
+#include <cstdio>
+
+namespace {
+
+class MissionTest : public FrontendTest {
+protected:
+    /// The briefing of mission `level` with this saved distribution:
+    /// free points, speed, armour, attack, bonus.
+    MissionScene* brief(int level, std::array<int, 5> values) {
+        saveProgress({{"PlayerPoint", values[0]},
+                      {"PlayerSpeed", values[1]},
+                      {"PlayerArmor", values[2]},
+                      {"PlayerAttack", values[3]},
+                      {"PlayerBouns", values[4]}});
+        global().setLevelID(static_cast<unsigned>(level - 1));
+        m_brief = show<MissionScene>(MissionScene::createScene());
+        return m_brief;
+    }
+    void adjust() { tap(m_brief->getAdjustItem()); }
+    void add(int value, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            tap(m_brief->getAddItem(value));
+    }
+    void reduce(int value, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            tap(m_brief->getReduceItem(value));
+    }
+    std::array<int, 5> stored() {
+        return {store().getInt("PlayerPoint", -1), store().getInt("PlayerSpeed", -1),
+                store().getInt("PlayerArmor", -1), store().getInt("PlayerAttack", -1),
+                store().getInt("PlayerBouns", -1)};
+    }
+    std::array<float, 4> bars() {
+        return {m_brief->getBar(MissionScene::VALUE_SPEED)->getPercentage(),
+                m_brief->getBar(MissionScene::VALUE_ARMOR)->getPercentage(),
+                m_brief->getBar(MissionScene::VALUE_ATTACK)->getPercentage(),
+                m_brief->getBar(MissionScene::VALUE_BONUS)->getPercentage()};
+    }
+    MissionScene* m_brief = nullptr;
+};
+
+using W = std::array<int, 5>;
+
+/// The "%02d" text of a label.
+std::string label(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+constexpr int SPEED = MissionScene::VALUE_SPEED, ARMOR = MissionScene::VALUE_ARMOR,
+              ATTACK = MissionScene::VALUE_ATTACK, BONUS = MissionScene::VALUE_BONUS;
+
+} // namespace
+
+TEST_F(MissionTest, BriefingShowsTheMissionPictureAndTheConfigurationWaitsHidden) {
+    ASSERT_NE(brief(5, {3, 5, 5, 5, 5}), nullptr);
+    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
+    EXPECT_FALSE(m_brief->getConfigNode()->isVisible());
+    // The picture is the briefing menu's first item, a button without action.
+    auto* picture = dynamic_cast<eng::MenuItemSprite*>(m_brief->getMissionMenu()->getChildren()[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->normalImage()->getSpriteFrame(),
+              eng::SpriteFrameCache::get().getFrame("EN_Mission05.png"));
+    EXPECT_EQ(m_brief->getTotalLabel()->getString(), "00") << "until the panel first opens";
+    EXPECT_EQ(bars(), (std::array<float, 4>{25, 25, 25, 25}));
+    EXPECT_EQ(engine().audio().count("playMusic", "sounds/MainUI.ogg"), 1u);
+}
+
+TEST_F(MissionTest, PointsMoveBetweenTheBalanceAndThePropertiesWithinTheirLimits) {
+    struct Case {
+        const char* what;
+        W saved;
+        std::vector<std::pair<int, int>> presses; // +value: add, -value: reduce
+        W work;
+    } cases[] = {
+        {"add spends a free point", {3, 5, 5, 5, 5}, {{SPEED, 1}, {ATTACK, 1}}, {1, 6, 5, 6, 5}},
+        {"no free points: add does nothing",
+         {0, 5, 5, 5, 5},
+         {{SPEED, 1}, {BONUS, 1}},
+         {0, 5, 5, 5, 5}},
+        {"a full property takes no more",
+         {4, 20, 5, 5, 5},
+         {{SPEED, 1}, {ARMOR, 1}},
+         {3, 20, 6, 5, 5}},
+        {"reduce returns a point", {0, 5, 5, 5, 5}, {{-ARMOR, 2}}, {2, 5, 3, 5, 5}},
+        {"an empty property ignores reduce",
+         {0, 0, 1, 5, 5},
+         {{-SPEED, 1}, {-ARMOR, 3}},
+         {1, 0, 0, 5, 5}},
+        {"points can be moved all the way",
+         {0, 5, 5, 5, 5},
+         {{-BONUS, 5}, {SPEED, 5}},
+         {0, 10, 5, 5, 0}},
+    };
+    for (const Case& c : cases) {
+        brief(1, c.saved);
+        adjust();
+        const int total = c.saved[0] + c.saved[1] + c.saved[2] + c.saved[3] + c.saved[4];
+        engine().audio().clear();
+        for (const auto& [value, times] : c.presses) {
+            if (value > 0)
+                add(value, times);
+            else
+                reduce(-value, times);
+            EXPECT_EQ(m_brief->getTotalLabel()->getString(), label(total))
+                << c.what << ": the total stays as points move";
+        }
+        const std::array<int, 5> work = m_brief->getWork();
+        EXPECT_EQ(work, c.work) << c.what;
+        EXPECT_EQ(m_brief->getFreeLabel()->getString(), label(c.work[0])) << c.what;
+        EXPECT_EQ(bars(), (std::array<float, 4>{c.work[1] * 5.0f, c.work[2] * 5.0f,
+                                                c.work[3] * 5.0f, c.work[4] * 5.0f}))
+            << c.what;
+        EXPECT_EQ(clicks(), 0u) << "add and reduce are silent";
+        EXPECT_EQ(m_brief->getSaved(), c.saved) << c.what << ": nothing saved yet";
+    }
+}
+
+TEST_F(MissionTest, SaveKeepsTheEditsAndBackDropsThem) {
+    brief(2, {4, 5, 5, 5, 5});
+    adjust();
+    add(SPEED, 2);
+    tap(m_brief->getBackItem());
+    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
+    EXPECT_FALSE(m_brief->getConfigNode()->isVisible());
+    EXPECT_EQ(stored(), (W{4, 5, 5, 5, 5}));
+    EXPECT_EQ(global().getPlayerSpeed(), 5);
+
+    adjust();
+    EXPECT_EQ(m_brief->getWork(), (W{4, 5, 5, 5, 5})) << "Back dropped the edits";
+    EXPECT_EQ(bars()[0], 25.0f);
+    EXPECT_EQ(m_brief->getFreeLabel()->getString(), "04");
+    add(ARMOR, 3);
+    reduce(BONUS);
+    tap(m_brief->getSaveItem());
+    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
+    EXPECT_EQ(m_brief->getSaved(), (W{2, 5, 8, 5, 4}));
+    EXPECT_EQ(stored(), (W{2, 5, 8, 5, 4})) << "saved to the store";
+    EXPECT_EQ(global().getPlayerArmor(), 8);
+    EXPECT_EQ(global().getPlayerPoint(), 2);
+
+    adjust();
+    EXPECT_EQ(m_brief->getWork(), (W{2, 5, 8, 5, 4})) << "the saved state is the new start";
+    EXPECT_EQ(clicks(), 5u) << "Adjust, Back, Adjust, Save, Adjust";
+}
+
+TEST_F(MissionTest, StartFliesTheChosenMissionWithTheChosenFighterAndTheSavedPoints) {
+    brief(4, {2, 5, 5, 5, 5});
+    global().setSelectedPlayerID(2); // chosen on the screen before
+    adjust();
+    add(ATTACK, 2);
+    tap(m_brief->getSaveItem());
+    adjust();
+    reduce(ATTACK, 3); // not saved: the battle does not see it
+    tap(m_brief->getBackItem());
+    tap(m_brief->getStartItem());
+    GameScene* battle = screen<GameScene>();
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->getLevelData().nLevel, 4);
+    EXPECT_EQ(global().getSelectKind(), PLAYER_PLANE_03);
+    EXPECT_EQ(global().getPlayerAttack(), 7);
+    EXPECT_EQ(global().getPlayerPoint(), 0);
+}

@@ -1,0 +1,69 @@
+// How launching and leaving a battle reach the menus, and when the command
+// line skips them.
+
+#include "frontend_fixture.h"
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "battle/GameScene.h"
+#include "frontend/MainUIScene.h"
+#include "frontend/MissionScene.h"
+
+TEST_F(FrontendTest, LaunchOpensTheMainMenuUnlessABattleIsNamed) {
+    {
+        eng::HeadlessPlatform platform(2);
+        GameApp app;
+        ASSERT_EQ(platform.run(app), 0);
+        EXPECT_NE(screen<MainUIScene>(), nullptr);
+    }
+    {
+        eng::HeadlessPlatform platform(2);
+        GameApp app(GameApp::Launch{6, 1});
+        ASSERT_EQ(platform.run(app), 0);
+        GameScene* battle = screen<GameScene>();
+        ASSERT_NE(battle, nullptr);
+        EXPECT_EQ(battle->getLevelData().nLevel, 6);
+    }
+}
+
+TEST_F(FrontendTest, CommandLineNamesTheBattleWithMissionOrFighter) {
+    struct Case {
+        std::vector<std::string> args;
+        bool battle;
+    } cases[] = {
+        {{}, false},
+        {{"--seed", "4"}, false},
+        {{"--mission", "3"}, true},
+        {{"--fighter", "2"}, true},
+        {{"--autoplay"}, false}, // autoplay itself goes to the battle
+    };
+    for (const Case& c : cases) {
+        const OptionsResult parsed = parseOptions(c.args);
+        ASSERT_TRUE(parsed.bOk);
+        EXPECT_EQ(parsed.options.bBattle, c.battle) << testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(FrontendTest, LeavingABattleGoesToTheMenuOrToTheNextBriefing) {
+    struct Case {
+        int level;
+        bool cleared;
+        int briefed; // mission of the briefing shown next; 0: the main menu
+    } cases[] = {{3, true, 4}, {1, false, 0}, {7, true, 0}};
+    for (const Case& c : cases) {
+        global().reloadFromStore();
+        global().setSelectedPlayerID(0);
+        global().setLevelID(static_cast<unsigned>(c.level - 1));
+        GameScene* battle = show<GameScene>(GameScene::createScene());
+        ASSERT_NE(battle, nullptr);
+        global().setLevelClear(c.cleared);
+        battle->backMainCallback(nullptr);
+        engine().step(1);
+        if (c.briefed) {
+            EXPECT_NE(screen<MissionScene>(), nullptr) << c.level;
+            EXPECT_EQ(global().getCurLevelData().nLevel, c.briefed);
+        } else {
+            EXPECT_NE(screen<MainUIScene>(), nullptr) << c.level;
+        }
+    }
+}
