@@ -2,6 +2,7 @@
 // id, music, volumes, and silence (never a crash) without a device or after
 // shut-down.
 
+#include "engine/captured_log.h"
 #include "engine/headless.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_test_files.h"
@@ -18,37 +19,6 @@ namespace {
 
 using eng::sdl::SdlAudio;
 
-class LogLines {
-public:
-    LogLines() {
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogLines() { eng::setLogSink({}); }
-    std::vector<std::string> lines;
-};
-
-/// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        m_had = std::getenv(name) != nullptr;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-
 class DesktopAudio : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +27,7 @@ protected:
         if (!audio->hasDevice())
             GTEST_SKIP() << "no sound device, not even SDL's dummy one";
     }
-    ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    sdltest::ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     sdltest::TempDir dir;
     std::string tone = dir.file("tone.wav");
     std::unique_ptr<SdlAudio> audio;
@@ -97,16 +67,16 @@ TEST_F(DesktopAudio, MoreEffectsThanChannelsAreDroppedNotCrashed) {
 }
 
 TEST_F(DesktopAudio, MissingSoundFilesAreLoggedOnceAndStaySilent) {
-    LogLines log;
+    test::CapturedLog log;
     const std::string missing = dir.file("missing.ogg");
     EXPECT_EQ(audio->playEffect(missing, false, 1, 0, 1), 0u);
     EXPECT_EQ(audio->playEffect(missing, false, 1, 0, 1), 0u);
     audio->preloadEffect(missing);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     audio->playMusic(missing, true);
     audio->playMusic(missing, true);
     EXPECT_FALSE(audio->isMusicPlaying());
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(DesktopAudio, MusicPlaysPausesResumesAndStops) {
@@ -161,14 +131,14 @@ TEST_F(DesktopAudio, EveryCallIsSilentAfterShutdown) {
 }
 
 TEST(DesktopAudioWithoutDevice, IsSilentWithOneLogLine) {
-    ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-sound-driver"};
+    sdltest::ScopedEnv driver{"SDL_AUDIODRIVER", "no-such-sound-driver"};
     sdltest::TempDir dir;
     const std::string tone = dir.file("tone.wav");
     ASSERT_TRUE(sdltest::writeWav(tone, 0.2));
-    LogLines log;
+    test::CapturedLog log;
     SdlAudio audio;
     EXPECT_FALSE(audio.hasDevice());
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     audio.preloadMusic(tone);
     audio.playMusic(tone, true);
     EXPECT_FALSE(audio.isMusicPlaying());
@@ -176,7 +146,7 @@ TEST(DesktopAudioWithoutDevice, IsSilentWithOneLogLine) {
     audio.setEffectsVolume(0.3f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.3f);
     audio.shutdown();
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/headless.h"
 #include "engine/scene.h"
+#include "engine/sdl/sdl_test_files.h"
 #include "engine/src/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
@@ -23,31 +24,6 @@ void pushWindowEvent(Uint8 event) {
     e.window.event = event;
     SDL_PushEvent(&e);
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 // Plays a few frames, goes to the background and back, then ends.
 class TrialApp : public eng::Application {
@@ -106,8 +82,8 @@ public:
 };
 
 TEST(DesktopPlatform, RunsTheGameThroughBackgroundAndForegroundUntilItEnds) {
-    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    sdltest::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    sdltest::ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
     eng::HeadlessEngine engine;
     TrialApp app;
     int code = -1;
@@ -131,8 +107,8 @@ TEST(DesktopPlatform, RunsTheGameThroughBackgroundAndForegroundUntilItEnds) {
 }
 
 TEST(DesktopPlatform, ClosingTheWindowEndsTheLoop) {
-    ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    sdltest::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    sdltest::ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
     eng::HeadlessEngine engine;
     TrialApp app;
     app.quitWithEvent = true;
@@ -152,7 +128,7 @@ public:
 };
 
 TEST(DesktopPlatform, EndsWithAnErrorWhenTheGameOpensNoWindowOrFailsToLaunch) {
-    ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
+    sdltest::ScopedEnv sound("SDL_AUDIODRIVER", "dummy");
     eng::HeadlessEngine engine;
     for (bool launch : {true, false}) {
         NoWindowApp app;
@@ -165,12 +141,12 @@ TEST(DesktopPlatform, EndsWithAnErrorWhenTheGameOpensNoWindowOrFailsToLaunch) {
 
 TEST(DesktopDisplay, NoDisplayWithTheDummyDriverOrWithoutADisplayServer) {
     {
-        ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+        sdltest::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
         EXPECT_FALSE(eng::hasDisplay());
     }
-    ScopedEnv video("SDL_VIDEODRIVER", nullptr);
-    ScopedEnv x("DISPLAY", nullptr);
-    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    sdltest::ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+    sdltest::ScopedEnv x("DISPLAY", nullptr);
+    sdltest::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     EXPECT_FALSE(eng::hasDisplay());
 }
 

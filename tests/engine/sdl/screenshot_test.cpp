@@ -2,6 +2,7 @@
 // frame wider than the design shape, so there are letter-box bars, and
 // probed at chosen pixels.
 
+#include "engine/captured_log.h"
 #include "engine/desktop.h"
 #include "engine/director.h"
 #include "engine/headless.h"
@@ -49,15 +50,6 @@ constexpr Color4 kWhite{255, 255, 255, 255};
                << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
     return ::testing::AssertionSuccess();
 }
-
-class LogLines {
-public:
-    LogLines() {
-        eng::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogLines() { eng::setLogSink({}); }
-    std::vector<std::string> lines;
-};
 
 // The test pictures: a white square, a red bar and a character map whose
 // glyph d is the colour (20 (d + 1), 0, 255), except the 5, which has no ink.
@@ -189,11 +181,11 @@ TEST(Screenshot, WritesThePictureAndReportsAFileThatCannotBeWritten) {
     EXPECT_TRUE(near(at(5, 5), kBlack)) << "empty corner";
     SDL_FreeSurface(rgba);
 
-    LogLines log;
+    test::CapturedLog log;
     EXPECT_FALSE(eng::saveScreenshot(pictures.dir.file("no-such-folder/shot.png"), 240, 400));
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_FALSE(eng::saveScreenshot(path, 0, 400));
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(OffscreenRenderer, UnreadablePicturesGiveNoTextureAndOneLogLine) {
@@ -208,14 +200,14 @@ TEST(OffscreenRenderer, UnreadablePicturesGiveNoTextureAndOneLogLine) {
     ASSERT_TRUE(frame.isValid());
     eng::Director::get().setRenderer(frame.renderer());
     for (const std::string& path : {dir.file("missing.png"), garbage, dir.path()}) {
-        LogLines log;
+        test::CapturedLog log;
         EXPECT_EQ(frame.renderer()->loadTexture(path), nullptr) << path;
-        EXPECT_EQ(log.lines.size(), 1u) << path;
+        EXPECT_EQ(log.lines().size(), 1u) << path;
     }
     {
-        LogLines log;
+        test::CapturedLog log;
         EXPECT_EQ(eng::Sprite::createWithFile(dir.file("missing.png")), nullptr);
-        EXPECT_FALSE(log.lines.empty());
+        EXPECT_FALSE(log.lines().empty());
     }
     frame.drawDirectorFrame(); // nothing to draw, and no crash
     EXPECT_TRUE(near(frame.pixel(32, 32), kBlack));
@@ -256,12 +248,12 @@ TEST(OffscreenRenderer, BatchesRunsOfOneTextureAndSkipsPicturesItCannotRead) {
         for (auto [t, x] : std::vector<std::pair<const eng::Texture*, float>>{
                  {a, 0}, {a, 20}, {b, 40}, {b, 60}, {a, 80}, {&gone, 100}, {&gone, 120}})
             queue.push(quad(t, x));
-        LogLines log;
+        test::CapturedLog log;
         for (int frame = 0; frame < 3; ++frame) {
             renderer.draw(queue);
             EXPECT_EQ(renderer.lastDrawCalls(), 3) << "a a | b b | a; the unreadable ones skipped";
         }
-        EXPECT_EQ(log.lines.size(), 1u) << "the missing file is reported once";
+        EXPECT_EQ(log.lines().size(), 1u) << "the missing file is reported once";
         renderer.destroyTexture(a);
         renderer.destroyTexture(b);
     }
