@@ -201,6 +201,10 @@ TEST_F(SpriteTest, MissingFramesAndPicturesGiveNullSprites) {
     EXPECT_EQ(Sprite::createWithFile("atlas/absent.png"), nullptr);
     EXPECT_EQ(Sprite::createWithFile("atlas/good.plist"), nullptr); // not a picture
     EXPECT_EQ(log.lines().size(), 3u);
+    // A missing frame is reported once, however often it is asked for.
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("absent.png"), nullptr);
+    EXPECT_FALSE(Sprite::create()->setSpriteFrame(std::string("absent.png")));
+    EXPECT_EQ(log.count("absent.png"), 2u); // the frame once, the picture file once
 
     Sprite* whole = Sprite::createWithFile("atlas/good.png");
     ASSERT_NE(whole, nullptr);

@@ -386,6 +386,12 @@ void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
 void SpriteFrameCache::removeAll() {
     m_frames.clear();
     m_loadedFiles.clear();
+    m_reportedMissing.clear();
+}
+
+void SpriteFrameCache::reportMissing(const std::string& name) {
+    if (m_reportedMissing.insert(name).second)
+        log("sprite: no frame named \"%s\"", name.c_str());
 }
 
 // --- Sprite ------------------------------------------------------------------
@@ -397,7 +403,7 @@ Sprite* Sprite::create() {
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::get().getFrame(name);
     if (!frame) {
-        log("sprite: no frame named \"%s\"", name.c_str());
+        SpriteFrameCache::get().reportMissing(name);
         return nullptr;
     }
     return createWithSpriteFrame(frame);
@@ -440,7 +446,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 bool Sprite::setSpriteFrame(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::get().getFrame(name);
     if (!frame) {
-        log("sprite: no frame named \"%s\"", name.c_str());
+        SpriteFrameCache::get().reportMissing(name);
         return false;
     }
     setSpriteFrame(frame);
