@@ -210,8 +210,10 @@ def subtitle(lang):
 
 
 def big_button(lang, key):
-    """A carousel button; the current one sits at the screen centre's x."""
-    return labelled_button(220, 76, text(key, lang), lang, (255, 196, 70), (206, 96, 20), 34)
+    """A carousel button; the current one sits at the screen centre's x. The
+    neighbours' previews reach 1.1 widths from the centre, so the button stays
+    narrower than 240 / 1.1 points to keep them on the screen."""
+    return labelled_button(210, 76, text(key, lang), lang, (255, 196, 70), (206, 96, 20), 32)
 
 
 def small_button(lang, key):
