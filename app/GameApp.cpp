@@ -64,11 +64,14 @@ bool GameApp::onLaunched() {
 void GameApp::onEnterBackground() {
     eng::Director& director = eng::Director::get();
     director.stopAnimation();
+    m_bMusicWasPlaying = director.audio().isMusicPlaying();
     director.audio().pauseMusic();
 }
 
 void GameApp::onEnterForeground() {
     eng::Director& director = eng::Director::get();
     director.startAnimation();
-    director.audio().resumeMusic();
+    // Music the pause panel had stopped stays quiet until the player continues.
+    if (m_bMusicWasPlaying)
+        director.audio().resumeMusic();
 }

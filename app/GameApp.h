@@ -31,7 +31,9 @@ public:
 
     void setSurfaceAttributes(eng::SurfaceAttributes& attributes) override;
     bool onLaunched() override;
+    /// Stops drawing and pauses the music.
     void onEnterBackground() override;
+    /// Draws again and resumes the music, if it was playing when the app left.
     void onEnterForeground() override;
 
     const Launch& launch() const { return m_launch; }
@@ -39,4 +41,5 @@ public:
 private:
     Launch m_launch;
     bool m_bStraightToBattle = false;
+    bool m_bMusicWasPlaying = false; ///< when the app went to the background
 };

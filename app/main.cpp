@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #ifdef KORVANTA_HAS_SDL
 #include "engine/desktop.h"
@@ -40,10 +41,11 @@ int main(int argc, char** argv) {
     ScreenshotWriter screenshot;
 #ifdef KORVANTA_HAS_SDL
     if (!options.bHeadless && eng::hasDisplay()) {
-        // Progress and options persist in the player's own store; the
-        // headless demo plays on a store of its own that is never written.
-        eng::Director::get().setSettings(
-            std::make_unique<eng::Settings>(eng::Settings::defaultPath()));
+        // Progress and options persist in the player's own store. The
+        // autoplay demo, like the headless one, plays on a store of its own
+        // that is never written: the pilot's scores are not the player's.
+        eng::Director::get().setSettings(std::make_unique<eng::Settings>(
+            options.bAutoplay ? std::string() : eng::Settings::defaultPath()));
         eng::DesktopPlatform platform;
         // The menus come first unless the command line names the battle.
         if (!options.bBattle && !options.bAutoplay) {

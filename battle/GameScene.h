@@ -81,6 +81,10 @@ public:
     /// Shows the held item's picture in the slot (ITEM_KINDS).
     void setHoldItem(int kind);
 
+    // --- Spawning (GameSceneSpawn.cpp) -------------------------------------------
+    /// The endless mission's boss for a uniform draw `r` in [0, 1]: kinds 2 to 7.
+    static int endlessBossKind(float r);
+
     // --- Result panel (GameScenePanels.cpp) ------------------------------------
     /// Opens the result panel: state 7.
     void scoreCurLevel();

@@ -1,6 +1,6 @@
-// The scripted units and the boss. Each spawn counts what appeared, whether
-// or not a class for the kind exists yet, so the result panel's share of
-// destroyed enemies is measured against the whole script.
+// The scripted units and the boss. Every record taken from a script counts
+// as appeared, even one of a kind that brings no unit, so the result panel's
+// share of destroyed enemies is measured against the whole script.
 
 #include "battle/GameScene.h"
 
@@ -16,6 +16,8 @@
 #include "enemies/CEnemySprite.h"
 #include "enemies/CHelicopterSprite.h"
 #include "state/GlobalData.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -81,10 +83,18 @@ void GameScene::spawnArmy(const LAND_DATA& land) {
         addChild(army, Z_ARMY);
 }
 
+int GameScene::endlessBossKind(float r) {
+    // r reaches 1.0 on the largest draws; the seventh boss takes that draw too,
+    // so an endless cycle never waits for a boss that does not exist.
+    return std::min(static_cast<int>(static_cast<float>(ENDLESS_BOSS_CHOICES) * r) +
+                        ENDLESS_FIRST_BOSS,
+                    static_cast<int>(BOSS_07));
+}
+
 void GameScene::spawnBoss() {
     int kind = m_levelData.nLevel;
     if (m_levelData.nLevel == ENDLESS_LEVEL) {
-        kind = CommonUtil::getRandomIndex(ENDLESS_BOSS_CHOICES) + ENDLESS_FIRST_BOSS;
+        kind = endlessBossKind(CommonUtil::getRandom());
         CGlobalData::getSingleton().setEndlessBossID(kind);
     }
     // Any other kind brings no boss; the mission then waits in the boss state.

@@ -12,33 +12,6 @@ int CBullet::bossClassForLevel(int level) {
     return level >= 2 && level <= 7 ? level : 0;
 }
 
-namespace {
-
-bool hitBoss(int bossClass, eng::Node* child, const eng::Rect& box, int damage) {
-    using bullet_targets::hitByBox;
-    switch (bossClass) {
-    case 2:
-        return hitByBox<CBossTwo>(child, box, damage);
-    case 3:
-        return hitByBox<CBossThree>(child, box, damage);
-    case 4:
-        return hitByBox<CBossFour>(child, box, damage);
-    case 5:
-        return hitByBox<CBossFive>(child, box, damage);
-    case 6:
-        return hitByBox<CBossSix>(child, box, damage);
-    case 7:
-        return hitByBox<CBossSeven>(child, box, damage);
-    default:
-        (void)child;
-        (void)box;
-        (void)damage;
-        return false;
-    }
-}
-
-} // namespace
-
 bool CBullet::hitAsPlayerBullet(eng::Node* child, const eng::Rect& box) {
     const int tag = child->getTag();
     switch (tag) {
@@ -53,7 +26,7 @@ bool CBullet::hitAsPlayerBullet(eng::Node* child, const eng::Rect& box) {
         CGlobalData::getSingleton().addBombPercentage();
         return true;
     case TAG_BOSS:
-        if (!hitBoss(bossClassForLevel(m_nLevel), child, box, m_data.nAttack))
+        if (!bullet_targets::hitBoss(bossClassForLevel(m_nLevel), child, box, m_data.nAttack))
             return false;
         m_nState = BULLET_STATE_REMOVE;
         return true;

@@ -42,6 +42,10 @@ eng::Vec2 directionOf(float degrees) {
 float CBullet::headingOf(eng::Vec2 d) {
     if (d.x == 0 && d.y == 0)
         return 0;
+    // Level flight by the sign of x alone: a y of -0 would otherwise turn
+    // a shot flying right to face left.
+    if (d.y == 0)
+        return d.x > 0 ? 90.0f : -90.0f;
     float a = std::atan(d.x / d.y) * kDegPerRad;
     if (d.y < 0)
         a = d.x >= 0 ? 180.0f - std::abs(a) : 180.0f + std::abs(a);

@@ -1,9 +1,6 @@
 #pragma once
-// How a projectile talks to the classes it can hit, after the tag check.
-// Only the projectile code includes this. Target classes that arrive with
-// later kinds of enemies are picked up when their headers are present;
-// until then a projectile passes through children of that tag, as it passes
-// through the first boss.
+// How projectiles and the super bomb talk to the classes they can hit, after
+// the tag check. Only the combat code includes this.
 
 #include "combat/Tags.h"
 #include "enemies/CArmySprite.h"
@@ -21,8 +18,8 @@
 
 namespace bullet_targets {
 
-/// `isCheck()` of an aircraft, ground unit or helicopter child; false for a
-/// tag whose class is not part of the game yet.
+/// `isCheck()` of an aircraft, ground unit or helicopter child; false for
+/// any other tag.
 inline bool isCheck(eng::Node* child, int tag) {
     switch (tag) {
     case TAG_ENEMY_PLANE:
@@ -49,8 +46,6 @@ inline void underAttack(eng::Node* child, int tag, int damage) {
         static_cast<CHelicopterSprite*>(child)->underAttack(damage);
         break;
     default:
-        (void)child;
-        (void)damage;
         break;
     }
 }
@@ -63,6 +58,27 @@ template <class T> bool hitByBox(eng::Node* child, const eng::Rect& box, int dam
         return false;
     target->underAttack(damage);
     return true;
+}
+
+/// The boss of class `bossClass` (2 to 7 for CBossTwo to CBossSeven): hit as
+/// above. Any other class, among them the first boss's, is passed through.
+inline bool hitBoss(int bossClass, eng::Node* child, const eng::Rect& box, int damage) {
+    switch (bossClass) {
+    case 2:
+        return hitByBox<CBossTwo>(child, box, damage);
+    case 3:
+        return hitByBox<CBossThree>(child, box, damage);
+    case 4:
+        return hitByBox<CBossFour>(child, box, damage);
+    case 5:
+        return hitByBox<CBossFive>(child, box, damage);
+    case 6:
+        return hitByBox<CBossSix>(child, box, damage);
+    case 7:
+        return hitByBox<CBossSeven>(child, box, damage);
+    default:
+        return false;
+    }
 }
 
 } // namespace bullet_targets

@@ -30,61 +30,6 @@ eng::Action* blast(const char* format) {
     return eng::Animate::create(frames);
 }
 
-/// The boss of mission `level` when the explosion point `at` lies on its hit
-/// rectangle. Mission 1's boss (a wave of commandos) and the endless
-/// mission's bosses are out of the bomb's reach. A boss class is reached as
-/// soon as its header is part of the game (BulletTargets.h includes it).
-void hitBoss(int level, eng::Node* child, const eng::Rect& at) {
-    using bullet_targets::hitByBox;
-    switch (level) {
-#if __has_include("enemies/CBossTwo.h")
-    case 2:
-        hitByBox<CBossTwo>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-#if __has_include("enemies/CBossThree.h")
-    case 3:
-        hitByBox<CBossThree>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-#if __has_include("enemies/CBossFour.h")
-    case 4:
-        hitByBox<CBossFour>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-#if __has_include("enemies/CBossFive.h")
-    case 5:
-        hitByBox<CBossFive>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-#if __has_include("enemies/CBossSix.h")
-    case 6:
-        hitByBox<CBossSix>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-#if __has_include("enemies/CBossSeven.h")
-    case 7:
-        hitByBox<CBossSeven>(child, at, CSuperBomb::BOMB_DAMAGE);
-        break;
-#endif
-    default:
-        (void)child;
-        (void)at;
-        break;
-    }
-}
-
-/// The last mission's drones take the blast wherever they are.
-void hitDrone(eng::Node* child) {
-#if __has_include("enemies/CDrone.h")
-    auto* drone = static_cast<CDrone*>(child);
-    if (drone->isCheck())
-        drone->underAttack(CSuperBomb::BOMB_DAMAGE);
-#else
-    (void)child;
-#endif
-}
-
 } // namespace
 
 CSuperBomb* CSuperBomb::createSuperBomb() {
@@ -165,11 +110,18 @@ void CSuperBomb::damageLayer(eng::Node* layer) {
             static_cast<CBullet*>(child)->removeSelf();
             break;
         case TAG_BOSS:
-            hitBoss(level, child, at);
+            // Missions 2 to 7 only: mission 1's boss (a wave of commandos)
+            // and the endless mission's bosses are out of the bomb's reach,
+            // and the explosion point must lie on the boss's hit rectangle.
+            bullet_targets::hitBoss(level, child, at, BOMB_DAMAGE);
             break;
         case TAG_DRONE:
-            if (level == 7)
-                hitDrone(child);
+            // The last mission's drones take the blast wherever they are.
+            if (level == 7) {
+                auto* drone = static_cast<CDrone*>(child);
+                if (drone->isCheck())
+                    drone->underAttack(BOMB_DAMAGE);
+            }
             break;
         default:
             break;

@@ -3,20 +3,21 @@
 #include "bridge/ExitRecommendLayer.h"
 #include "bridge/IconRecommendLayer.h"
 #include "bridge/JavaMessages.h"
+#include "bridge/RecommendList.h"
 #include "common/CommonUtil.h"
 #include "common/Random.h"
 #include "frontend/MenuParts.h"
 #include "frontend/SelectScene.h"
 #include "state/GlobalData.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace {
 
 constexpr const char* SCREEN = "main menu";
 constexpr int Z_BANNER = 80;
-/// The recommended-app strip and the exit dialog lie above the pages.
+/// The icon strip lies above the carousel and the exit dialog above every
+/// page; only the top bar covers them.
 constexpr int Z_RECOMMEND = 50;
 /// The recommendation layers lay themselves out for the whole design screen.
 constexpr float DESIGN_W = 480, DESIGN_H = 800;
@@ -49,26 +50,13 @@ constexpr float TITLE0_DROP = 0.3f;
 constexpr const char* CAROUSEL_FRAMES[MainUIScene::ITEM_COUNT] = {
     "%sNewGame.png", "%sHighScores.png", "%sOptions.png", "%sHelps.png", "%sExit.png"};
 
-/// A package id: dot-separated parts of letters, digits and "_", so the
-/// setting cannot smuggle anything else into the store link.
-bool isPackageId(const std::string& id) {
-    if (id.empty() || id.size() > 255 || id.front() == '.' || id.back() == '.')
-        return false;
-    char previous = 0;
-    for (char c : id) {
-        const bool word = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-        if (!word && !(c == '.' && previous != '.'))
-            return false;
-        previous = c;
-    }
-    return true;
-}
-
 std::string promotedPackage() {
     const std::string id = eng::Director::get().settings().getString(PROMOTED_PACKAGE_KEY, "");
     if (id.empty())
         return DEFAULT_PROMOTED_PACKAGE;
-    if (!isPackageId(id)) {
+    // The same check as for the host side's lists: nothing but a package id
+    // may reach the store link.
+    if (!RecommendList::isSafePackageId(id)) {
         eng::log("main menu: unusable %s setting, promoting %s", PROMOTED_PACKAGE_KEY,
                  DEFAULT_PROMOTED_PACKAGE);
         return DEFAULT_PROMOTED_PACKAGE;
@@ -129,7 +117,7 @@ bool MainUIScene::init() {
     m_pBackground->setPosition(m_winSize.width / 2, m_winSize.height / 2);
     addChild(m_pBackground);
 
-    createTitle(menu);
+    createTitle();
     createCarousel(menu);
     createExitConfirmation(menu);
     addChild(menu);
@@ -142,10 +130,11 @@ bool MainUIScene::init() {
     setMainMenuItem();
     m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
 
-    if (IconRecommendLayer* icons = IconRecommendLayer::createLayer(
-            true, DESIGN_W, DESIGN_H, ICON_COUNT, ICON_CENTRE_X, ICON_SIZE, ICON_DISTANCE)) {
-        icons->setPosition(ICON_STRIP_POS);
-        addChild(icons, Z_RECOMMEND);
+    m_pIconStrip = IconRecommendLayer::createLayer(true, DESIGN_W, DESIGN_H, ICON_COUNT,
+                                                   ICON_CENTRE_X, ICON_SIZE, ICON_DISTANCE);
+    if (m_pIconStrip) {
+        m_pIconStrip->setPosition(ICON_STRIP_POS);
+        addChild(m_pIconStrip, Z_RECOMMEND);
     }
     if (ExitRecommendLayer* dialog = ExitRecommendLayer::createLayer(DESIGN_W, DESIGN_H)) {
         addChild(dialog, Z_RECOMMEND);
@@ -169,7 +158,7 @@ eng::MenuItemSprite* MainUIScene::makeButton(const char* format,
     return MenuParts::makeButton(SCREEN, langFrame(format), std::move(callback));
 }
 
-void MainUIScene::createTitle(eng::Menu*) {
+void MainUIScene::createTitle() {
     // Anchored at its right edge just off the left of the screen, it slides
     // one screen width and ends flush with the right edge.
     m_pTitle = MenuParts::makeSprite(SCREEN, langFrame("%sTitle.png"));
@@ -284,6 +273,10 @@ void MainUIScene::hideCarousel() {
     m_pRightArrow->setVisible(false);
     m_pRateItem->setVisible(false);
     m_pMoreGameItem->setVisible(false);
+    // The strip belongs to the carousel: drawn above the pages, its icons
+    // would cover the options' control boxes and take their taps.
+    if (m_pIconStrip)
+        m_pIconStrip->setVisible(false);
 }
 
 void MainUIScene::showCarouselControls() {
@@ -291,13 +284,18 @@ void MainUIScene::showCarouselControls() {
     m_pRightArrow->setVisible(true);
     m_pRateItem->setVisible(true);
     m_pMoreGameItem->setVisible(true);
+    if (m_pIconStrip)
+        m_pIconStrip->setVisible(true);
 }
 
 void MainUIScene::openPage() {
     m_pBackground->setColor(MenuParts::DIM_COLOR);
     hideCarousel();
     m_pBackItem->setVisible(true);
+    // Both title pictures go: the pages let the background show through,
+    // and the subtitle would stand out ghosted behind their rows.
     m_pTitle->setVisible(false);
+    m_pTitle0->setVisible(false);
 }
 
 void MainUIScene::toMainCallback(eng::MenuItem*) {
@@ -346,6 +344,7 @@ void MainUIScene::toTouchBackCall(eng::MenuItem*) {
     m_pOptionMenu->setVisible(false);
     showSliders(false);
     m_pTitle->setVisible(true);
+    m_pTitle0->setVisible(true);
     // Option changes reach the settings store only on leaving their page.
     if (m_nCurItem == ITEM_OPTIONS)
         CGlobalData::getSingleton().setOption();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class IconRecommendLayer;
+
 class MainUIScene : public eng::Layer {
 public:
     /// Carousel entries, in the order the arrows step through them.
@@ -70,6 +72,7 @@ public:
     eng::MenuItem* getRightArrow() const { return m_pRightArrow; }
     eng::Sprite* getBackground() const { return m_pBackground; }
     eng::Sprite* getTitle() const { return m_pTitle; }
+    eng::Sprite* getTitle0() const { return m_pTitle0; }
     eng::MenuItem* getExitFrame() const { return m_pExitFrame; }
     eng::MenuItem* getYesItem() const { return m_pYesItem; }
     eng::MenuItem* getNoItem() const { return m_pNoItem; }
@@ -93,12 +96,14 @@ public:
     /// Best-score labels of missions 1 to 8, in order.
     const std::vector<eng::NumberLabel*>& getLevelScoreLabels() const { return m_vLevelLabels; }
     eng::Sprite* getHelpPanel() const { return m_pHelpPanel; }
+    /// Null only when the strip could not be made.
+    IconRecommendLayer* getIconStrip() const { return m_pIconStrip; }
 
 private:
     MainUIScene() = default;
 
     // Set-up steps.
-    void createTitle(eng::Menu* menu);
+    void createTitle();
     void createCarousel(eng::Menu* menu);
     void createExitConfirmation(eng::Menu* menu);
     void createHighScorePanel();
@@ -113,11 +118,11 @@ private:
                                     void (MainUIScene::*handler)(eng::MenuItem*));
     std::string langFrame(const char* format) const;
 
-    /// Hides the carousel, the arrows, Rate and More games.
+    /// Hides the carousel, the arrows, Rate, More games and the icon strip.
     void hideCarousel();
-    /// Shows the arrows, Rate and More games again.
+    /// Shows the arrows, Rate, More games and the icon strip again.
     void showCarouselControls();
-    /// Dims the background and hides the title for a page.
+    /// Dims the background and hides both title pictures for a page.
     void openPage();
     /// The look of an exclusive pair of control boxes after a tap on one:
     /// the tapped box stays ticked, its partner is unticked.
@@ -160,4 +165,5 @@ private:
     eng::Sprite* m_pHelpPanel = nullptr;
     eng::Audio* m_pAudio = nullptr;
     eng::Color3 m_bgColor;
+    IconRecommendLayer* m_pIconStrip = nullptr;
 };

@@ -100,6 +100,10 @@ bool CPlayerSprite::createSprite(PLAYER_KINDS kind) {
 }
 
 void CPlayerSprite::activatePlayer() {
+    // A mission won during the fly-in has already sent the fighter to the
+    // landing; the end of the fly-in must not hand it back to the player.
+    if (m_nState != PLAYER_STATE_ENTERING)
+        return;
     m_nState = PLAYER_STATE_ACTIVE;
     m_targetPoint = getPosition();
 }

@@ -37,14 +37,16 @@ public:
 
     // --- Body (CPlayerSprite.cpp, PlayerFlight.cpp) ---------------------------
     bool createSprite(PLAYER_KINDS kind);
-    /// End of the fly-in: the player takes over where the fighter is.
+    /// End of the fly-in: the player takes over where the fighter is (only
+    /// from the fly-in; a fighter already sent to land stays on its way).
     void activatePlayer();
     void playerUpdate(float dt);
     /// Steering target from a touch; ignored unless active.
     void setTargetPoint(eng::Vec2 p);
     /// Latest tilt vector (in g); used only under tilt control.
     void setGravityOffset(eng::Vec2 offset) { m_gravityOffset = offset; }
-    /// Mission won: end every item and fly to the approach point.
+    /// Mission won: end every item and fly to the approach point. A fighter
+    /// that is exploding or gone stays so.
     void setAutoFly();
     /// Touches down at `p` (missions 1 and 5) or leaves over the top edge.
     void runLand(eng::Vec2 p);
@@ -119,6 +121,8 @@ public:
     const PLAYER_DATA& getCurData() const { return m_curData; }
     const PLAYER_DATA& getBaseData() const { return m_baseData; }
     int getPowerLevel() const { return m_nPowerLevel; }
+    /// Seconds the main gun has run; it swings fighter kind 4's fan.
+    float getFireClock() const { return m_fFireClock; }
     const std::vector<int>& getItems() const { return m_vecItems; }
     bool isNormalColor() const { return m_bNormalColor; }
     eng::Sprite* getShadow() const { return m_pShadow; }

@@ -128,6 +128,9 @@ void CPlayerSprite::displayFrameByIndex(unsigned index) {
 }
 
 void CPlayerSprite::setAutoFly() {
+    // A destroyed fighter stays where it exploded; its end is final.
+    if (isDead())
+        return;
     m_nState = PLAYER_STATE_AUTO_FLY;
     m_targetPoint = {0.5f * m_winSize.width, 0.2f * m_winSize.height};
     removeAllItem();

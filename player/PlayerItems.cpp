@@ -66,6 +66,11 @@ void CPlayerSprite::addPower() {
 }
 
 void CPlayerSprite::lostPower() {
+    // The wingmen go down with the fighter, a pair still flying away as well:
+    // that flight would never end, and the wingman flag would keep wingmen
+    // out of the drop table for the rest of the game.
+    if (m_pLeftWingMan || m_pRightWingMan)
+        removeWingMan();
     eng::Node* layer = getParent();
     if (!layer)
         return;

@@ -29,6 +29,9 @@ void CGlobalData::resetLevelScore() {
     m_bLevelClear = false;
     m_nHoldItem = 0;
     m_nCurScore = 0;
+    // A new battle starts without wingmen, even if the last one was left
+    // while a pair was still flying away (their farewell never finished).
+    m_bWingman = false;
 }
 
 void CGlobalData::addScore(int n) {

@@ -53,6 +53,31 @@ TEST(GameAppTest, LaunchOpensTheViewAndGoesStraightIntoTheBattle) {
     EXPECT_TRUE(eng::Director::get().isAnimating());
 }
 
+TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlaying) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    eng::HeadlessPlatform platform(3);
+    GameApp app(GameApp::Launch{1, 0});
+    ASSERT_EQ(platform.run(app), 0);
+    GameScene* battle = runningBattle();
+    ASSERT_NE(battle, nullptr);
+    eng::RecordingAudio& audio = engine.audio();
+    ASSERT_TRUE(audio.isMusicPlaying());
+
+    app.onEnterBackground();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    app.onEnterForeground();
+    EXPECT_TRUE(audio.isMusicPlaying()) << "the battle music plays on";
+
+    // Leaving the app while the pause panel shows: the panel stays silent.
+    battle->pauseCallback(nullptr);
+    app.onEnterBackground();
+    app.onEnterForeground();
+    EXPECT_FALSE(audio.isMusicPlaying());
+    battle->continueCallback(nullptr);
+    EXPECT_TRUE(audio.isMusicPlaying());
+}
+
 TEST(GameAppTest, HeadlessRunReportsWhatItDid) {
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
     CGlobalData::getSingleton().reloadFromStore();

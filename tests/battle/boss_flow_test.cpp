@@ -77,3 +77,19 @@ TEST_F(BattleTest, EachMissionBringsItsOwnBossAtTheBossTime) {
         EXPECT_EQ(m_layer->getChildByTag(TAG_DRONE) != nullptr, kind == 7) << "mission " << mission;
     }
 }
+
+TEST(EndlessBossTest, EveryDrawBringsOneOfTheMachineBosses) {
+    struct Case {
+        float r;
+        int kind;
+    } cases[] = {{0.0f, 2},
+                 {0.16f, 2},
+                 {0.17f, 3},
+                 {0.5f, 5},
+                 {0.84f, 7},
+                 {0.9999f, 7},
+                 // The largest draws round to exactly 1: still a boss, the last one.
+                 {1.0f, 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameScene::endlessBossKind(c.r), c.kind) << "r = " << c.r;
+}

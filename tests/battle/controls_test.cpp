@@ -56,6 +56,23 @@ TEST_F(BattleTest, PauseStopsTheClockAndTheFighterUntilContinue) {
     EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{100, 205}));
 }
 
+TEST_F(BattleTest, TappingThePanelButtonsPausesAndContinuesWithoutSteering) {
+    startBattle(1);
+    waitForActiveFighter();
+    CPlayerSprite* fighter = m_layer->getPlayer();
+    const eng::Vec2 target = fighter->getTargetPoint();
+    // The buttons sit below the top band; the menu keeps their taps to itself.
+    engine().tap(m_layer->getPauseItem()->getParent()->convertToWorldSpace(
+        m_layer->getPauseItem()->getPosition()));
+    EXPECT_TRUE(eng::Director::get().isPaused());
+    EXPECT_TRUE(m_layer->getContinueItem()->isVisible());
+    engine().tap(m_layer->getContinueItem()->getParent()->convertToWorldSpace(
+        m_layer->getContinueItem()->getPosition()));
+    EXPECT_FALSE(eng::Director::get().isPaused());
+    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
+    EXPECT_EQ(fighter->getTargetPoint(), target);
+}
+
 TEST_F(BattleTest, TouchesInTheTopBandDoNotSteer) {
     startBattle(1);
     waitForActiveFighter();

@@ -202,3 +202,32 @@ TEST_F(ResultPanelTest, AFailureShowsItsTitleNoRewardAndStarsForWhatWasDestroyed
     EXPECT_EQ(t[PERCENT], shown);
     EXPECT_EQ(shownStars(m_layer->getScorePanel()).size(), static_cast<size_t>(percent / 20));
 }
+
+TEST_F(ResultPanelTest, BackBeforeTheCountUpEndsBooksTheWholeReward) {
+    // Failed: the count-up never runs (the battle stands paused), so back is
+    // what books the score; cleared (a better score): back one step into the
+    // count-up books the rest of the reward at once.
+    for (bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "failed");
+        global().reloadFromStore();
+        startCounting(2);
+        const int points = global().getCurPoint();
+        global().addScore(5000);
+        shootDown(25, 25);
+        global().setLevelClear(cleared);
+        if (!cleared)
+            eng::Director::get().pause();
+        m_layer->scoreCurLevel();
+        step(70);
+        ASSERT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_RESULT);
+        m_layer->backMainCallback(nullptr);
+        EXPECT_FALSE(eng::Director::get().isPaused());
+        EXPECT_EQ(global().getCurRewardScore(), 0);
+        EXPECT_EQ(global().getCurRewardPoint(), 0);
+        EXPECT_EQ(eng::Director::get().settings().getInt("Level02Score", -1),
+                  cleared ? 5250 : 5000);
+        EXPECT_EQ(eng::Director::get().settings().getInt("PlayerPoint", -1),
+                  points + (cleared ? 3 : 0));
+        step(1);
+    }
+}

@@ -1,9 +1,11 @@
 // The battle screen's set-up, its heads-up display and the scrolling map and clouds.
 
 #include "battle_fixture.h"
+#include "common/CommonUtil.h"
 
 #include <cmath>
 #include <set>
+#include <string>
 
 TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
     startBattle(1);
@@ -27,6 +29,26 @@ TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
     EXPECT_EQ(m_layer->getScoreLabel()->getString(), "0001234");
     EXPECT_EQ(m_layer->getRocketLabel()->getString(), "07");
     EXPECT_FLOAT_EQ(m_layer->getHPBar()->getPercentage(), 100.0f);
+}
+
+TEST_F(BattleTest, ABattleAsksForARatingOnlyWhenThePromptIsDue) {
+    auto commentsSent = [&] {
+        size_t n = 0;
+        for (const std::string& m : engine().messages().messages())
+            n += m == eng::Bridge::encode("showComment") ? 1 : 0;
+        return n;
+    };
+    // The first look at the clock only starts the wait.
+    startBattle(1);
+    EXPECT_EQ(commentsSent(), 0u);
+    // Last prompt an hour ago: the next battle asks, the one after does not.
+    global().reloadFromStore();
+    const uint32_t hourAgo = CommonUtil::getCurrentTime() - 3600u * 1000u;
+    ASSERT_FALSE(global().isComment(hourAgo));
+    startBattle(1);
+    EXPECT_EQ(commentsSent(), 1u);
+    startBattle(1);
+    EXPECT_EQ(commentsSent(), 1u);
 }
 
 TEST_F(BattleTest, MapTilesAlternateEndlessly) {

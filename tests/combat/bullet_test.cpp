@@ -3,7 +3,16 @@
 
 #include "combat_stage.h"
 
+#include "enemies/CBossFive.h"
+#include "enemies/CBossFour.h"
+#include "enemies/CBossSeven.h"
+#include "enemies/CBossSix.h"
+#include "enemies/CBossThree.h"
+#include "enemies/CBossTwo.h"
+#include "enemies/CDrone.h"
+
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -16,11 +25,208 @@ TEST(BulletHeading, ClockwiseDegreesFromUp) {
         float degrees;
     };
     const Case cases[] = {
-        {{0, 1}, 0},     {{1, 1}, 45},   {{1, 0}, 90},   {{1, -1}, 135}, {{0, -1}, 180},
-        {{-1, -1}, 225}, {{-1, 0}, -90}, {{-1, 1}, -45}, {{0, 0}, 0},    {{0.7f, 3.732f}, 10.62f},
+        {{0, 1}, 0},      {{1, 1}, 45},
+        {{1, 0}, 90},     {{1, -1}, 135},
+        {{0, -1}, 180},   {{-1, -1}, 225},
+        {{-1, 0}, -90},   {{-1, 1}, -45},
+        {{0, 0}, 0},      {{0.7f, 3.732f}, 10.62f},
+        {{1, -0.0f}, 90}, {{-1, -0.0f}, -90},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(CBullet::headingOf(c.dir), c.degrees, 0.01f) << c.dir.x << "," << c.dir.y;
+}
+
+TEST_F(BulletTest, EachPictureKindIsBuiltWithItsPictureTurnAndSize) {
+    struct Case {
+        int picture;
+        int owner;
+        const char* frame;
+        float rotation;     // -1: random in [0, 360)
+        float scale;        // at creation; those below 1 grow to 1 over 2 s
+        const char* second; // the next frame of the loop, or null for a still picture
+    } const cases[] = {
+        {BULLET_01, TAG_PLAYER_BULLET, "Bullet_01.png", 45, 1, nullptr},
+        {BULLET_02, TAG_PLAYER_BULLET, "Bullet_02.png", 45, 1, nullptr},
+        {BULLET_03, TAG_ENEMY_BULLET, "Bullet_03.png", 45, 1, nullptr},
+        {BULLET_04, TAG_ENEMY_BULLET, "Bullet_04.png", 45, 1, nullptr},
+        {BULLET_FIRE_BALL, TAG_PLAYER_BULLET, "Bullet05_01.png", 0, 1, "Bullet05_02.png"},
+        {BULLET_TRACK_ROCKET, TAG_PLAYER_BULLET, "Bullet06_01.png", 0, 1, "Bullet06_02.png"},
+        {BULLET_TRACK_ROCKET, TAG_ENEMY_BULLET, "Bullet06_01.png", 45, 0.5f, "Bullet06_02.png"},
+        {BULLET_SUPER_GUN, TAG_PLAYER_BULLET, "Bullet07_01.png", 0, 1, "Bullet07_02.png"},
+        {BULLET_LASER, TAG_ENEMY_BULLET, "Bullet08_01.png", 45, 1, "Bullet08_02.png"},
+        {BULLET_THUNDER_BALL, TAG_ENEMY_BULLET, "Bullet09_01.png", 180, 0.3f, "Bullet09_02.png"},
+        {BULLET_10, TAG_PLAYER_BULLET, "Bullet_10.png", 45, 1, nullptr},
+        {BULLET_SIN_RIGHT, TAG_PLAYER_BULLET, "Bullet11_01.png", 0, 1, nullptr},
+        {BULLET_SIN_LEFT, TAG_PLAYER_BULLET, "Bullet11_01.png", 0, 1, nullptr},
+        {BULLET_CRESCENT_RIGHT, TAG_PLAYER_BULLET, "Bullet13_01.png", -1, 1, nullptr},
+        {BULLET_CRESCENT_LEFT, TAG_PLAYER_BULLET, "Bullet13_01.png", -1, 1, nullptr},
+    };
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::get();
+    const eng::Vec2 dir = eng::Vec2{1, 1}.normalized(); // heading 45 degrees
+    for (const Case& c : cases) {
+        const std::string name = "picture kind " + std::to_string(c.picture);
+        // Straight-flying behaviour, so only the picture kind shows.
+        CBullet* b = CBullet::createBullet(c.owner, shot(BULLET_01, 0, dir, 1), c.picture);
+        ASSERT_TRUE(b) << name;
+        keep.emplace_back(b);
+        EXPECT_EQ(b->getState(), CBullet::BULLET_STATE_FLYING) << name;
+        EXPECT_EQ(b->getTag(), c.owner) << name;
+        EXPECT_EQ(b->getSpriteFrame(), cache.getFrame(c.frame)) << name;
+        EXPECT_EQ(b->getAnchorPoint(), (eng::Vec2{0.5f, 0.5f})) << name;
+        if (c.rotation < 0) {
+            EXPECT_GE(b->getRotation(), 0) << name;
+            EXPECT_LE(b->getRotation(), 360) << name;
+        } else {
+            EXPECT_NEAR(b->getRotation(), c.rotation, 0.01f) << name;
+        }
+        EXPECT_FLOAT_EQ(b->getScale(), c.scale) << name;
+        b->setPosition(240, 400);
+        layer->addChild(b, 30);
+        engine.step(7); // past the first 0.1 s frame of a loop
+        EXPECT_EQ(b->getSpriteFrame(), cache.getFrame(c.second ? c.second : c.frame)) << name;
+        engine.step(120 - 7);
+        EXPECT_FLOAT_EQ(b->getScale(), 1) << name;
+        b->removeFromParent();
+    }
+    EXPECT_EQ(CBullet::createBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, dir, 1), 20), nullptr)
+        << "a kind without a picture";
+}
+
+// One step of a tracking projectile at speed 0, so only its turn shows.
+TEST_F(BulletTest, TrackingKindsTurnAtTheRateOfTheirTarget) {
+    CEnemySprite* plane = addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, {400, 600});
+    ASSERT_TRUE(plane);
+    engine.step(1);
+    ASSERT_TRUE(plane->isCheck());
+    const eng::Vec2 from{240, 200};
+    auto fire = [&](int kind, int owner) {
+        CBullet* b = addBullet(owner, shot(kind, 0, {0, 1}, 1), kind, from);
+        if (b)
+            b->unscheduleAll(); // steered by hand below
+        return b;
+    };
+
+    // A player rocket turns at four times the heading error per second
+    // towards the lower-left corner of an aircraft's box.
+    CBullet* rocket = fire(BULLET_TRACK_ROCKET, TAG_PLAYER_BULLET);
+    ASSERT_TRUE(rocket);
+    const float toPlane = CBullet::headingOf(plane->getBoundingBox().origin - from);
+    rocket->moveLogic(kDt);
+    EXPECT_EQ(rocket->getTarget(), plane);
+    EXPECT_NEAR(rocket->getRotation(), toPlane * kDt * 4, 1e-4f);
+    const float r = rocket->getRotation() / 57.29578f;
+    EXPECT_NEAR(rocket->getData().direction.x, std::sin(r), 1e-5f);
+    EXPECT_NEAR(rocket->getData().direction.y, std::cos(r), 1e-5f);
+    rocket->removeFromParent();
+
+    // A thunder ball homes at 60 degrees per second for 4 s, then flies on.
+    CBullet* ball = fire(BULLET_THUNDER_BALL, TAG_PLAYER_BULLET);
+    ASSERT_TRUE(ball);
+    ball->moveLogic(kDt); // from 180 to a target up and to the right: turn left
+    EXPECT_NEAR(ball->getRotation(), 180 - 1, 1e-3f);
+    ball->moveLogic(4.0f);
+    const eng::Vec2 dir = ball->getData().direction;
+    EXPECT_NEAR(ball->getRotation(), 179, 1e-3f);
+    ball->moveLogic(kDt);
+    EXPECT_EQ(ball->getData().direction, dir);
+    ball->removeFromParent();
+    plane->removeFromParent();
+
+    // Ground units and helicopters: twice the error per second.
+    CArmySprite* army = addArmy(ARMY_UNIT_01, {100, 500});
+    ASSERT_TRUE(army);
+    engine.step(1);
+    ASSERT_TRUE(army->isCheck());
+    CBullet* atArmy = fire(BULLET_TRACK_ROCKET, TAG_PLAYER_BULLET);
+    ASSERT_TRUE(atArmy);
+    const float toArmy = CBullet::headingOf(army->getBoundingBox().origin - from);
+    atArmy->moveLogic(kDt);
+    EXPECT_EQ(atArmy->getTarget(), army);
+    EXPECT_NEAR(atArmy->getRotation(), toArmy * kDt * 2, 1e-4f);
+    atArmy->removeFromParent();
+    army->removeFromParent();
+
+    // An enemy rocket turns at 120 degrees per second for 4 s, then 6.
+    CPlayerSprite* player = addActivePlayer(PLAYER_PLANE_01, {100, 100});
+    ASSERT_TRUE(player);
+    player->unscheduleAll();
+    CBullet* enemy = fire(BULLET_TRACK_ROCKET, TAG_ENEMY_BULLET);
+    ASSERT_TRUE(enemy);
+    enemy->setRotation(0); // heading up, the fighter behind it to the left
+    enemy->moveLogic(kDt);
+    EXPECT_EQ(enemy->getTarget(), player);
+    EXPECT_NEAR(enemy->getRotation(), -2, 1e-3f);
+    enemy->moveLogic(4.0f);
+    EXPECT_NEAR(enemy->getRotation(), -2 - 6 * 4.0f, 1e-3f);
+}
+
+TEST_F(BulletTest, PlayerShotsHitTheBossOfTheirMissionAndTheDrones) {
+    struct Boss {
+        eng::Node* (*make)();
+        bool (*check)(eng::Node*);
+        eng::Rect (*box)(eng::Node*);
+        int (*hp)(eng::Node*);
+    };
+    auto ops = []<class T>(T*) {
+        return Boss{[]() -> eng::Node* { return T::createBoss(); },
+                    [](eng::Node* n) { return static_cast<T*>(n)->isCheck(); },
+                    [](eng::Node* n) { return static_cast<T*>(n)->getCurBoundbox(); },
+                    [](eng::Node* n) {
+                        return static_cast<T*>(n)->getHP();
+                    }};
+    };
+    struct Case {
+        int mission;
+        int endlessBoss;
+        Boss boss;
+    } const cases[] = {
+        {2, 0, ops(static_cast<CBossTwo*>(nullptr))},
+        {3, 0, ops(static_cast<CBossThree*>(nullptr))},
+        {4, 0, ops(static_cast<CBossFour*>(nullptr))},
+        {5, 0, ops(static_cast<CBossFive*>(nullptr))},
+        {6, 0, ops(static_cast<CBossSix*>(nullptr))},
+        {7, 0, ops(static_cast<CBossSeven*>(nullptr))},
+        {8, 4, ops(static_cast<CBossFour*>(nullptr))},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "mission " + std::to_string(c.mission);
+        setMission(c.mission);
+        global().setEndlessBossID(c.endlessBoss);
+        eng::Node* boss = c.boss.make();
+        ASSERT_TRUE(boss) << name;
+        keep.emplace_back(boss);
+        layer->addChild(boss, 34);
+        for (int i = 0; i < 1200 && !c.boss.check(boss); ++i)
+            engine.step(1);
+        ASSERT_TRUE(c.boss.check(boss)) << name;
+        const int hp = c.boss.hp(boss);
+        const float charge = global().getBombPercentage();
+        CBullet* b = addBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, {0, 1}, 9), BULLET_01,
+                               c.boss.box(boss).center());
+        ASSERT_TRUE(b) << name;
+        engine.step(1);
+        EXPECT_EQ(b->getState(), CBullet::BULLET_STATE_REMOVE) << name;
+        EXPECT_EQ(c.boss.hp(boss), hp - 9) << name;
+        EXPECT_FLOAT_EQ(global().getBombPercentage(), charge) << name << ": no charge";
+        boss->removeFromParent();
+        for (eng::Node* child : std::vector<eng::Node*>(layer->getChildren()))
+            child->removeFromParent();
+    }
+
+    CDrone* drone = CDrone::createDrone();
+    ASSERT_TRUE(drone);
+    keep.emplace_back(drone);
+    drone->setPosition(240, 500);
+    layer->addChild(drone, 34);
+    for (int i = 0; i < 600 && !drone->isCheck(); ++i)
+        engine.step(1);
+    ASSERT_TRUE(drone->isCheck());
+    const int hp = drone->getHP();
+    CBullet* b = addBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, {0, 1}, 9), BULLET_01,
+                           drone->getCurBoundbox().center());
+    ASSERT_TRUE(b);
+    engine.step(1);
+    EXPECT_EQ(drone->getHP(), hp - 9);
 }
 
 TEST_F(BulletTest, StraightShotMovesAlongItsDirectionAndSpins) {

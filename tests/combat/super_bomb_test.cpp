@@ -8,6 +8,7 @@
 #include "combat/CItemSprite.h"
 #include "combat/CSuperBomb.h"
 #include "enemies/CBossTwo.h"
+#include "enemies/CDrone.h"
 
 namespace {
 
@@ -177,6 +178,36 @@ TEST_F(SuperBombTest, HurtsTheBossOnlyWhenItExplodesOnItsHitRectangle) {
         bomb->runExplode();
         EXPECT_EQ(boss->getHP(), c.hurt ? hp - CSuperBomb::BOMB_DAMAGE : hp) << c.name;
         boss->removeFromParent();
+        bomb->removeFromParent();
+        for (eng::Node* child : childrenTagged(TAG_ENEMY_BULLET))
+            child->removeFromParent();
+    }
+}
+
+TEST_F(SuperBombTest, HitsTheLastMissionsDronesWhereverItExplodes) {
+    struct Case {
+        int mission;
+        bool hurt;
+    } const cases[] = {{7, true}, {2, false}, {8, false}};
+    for (const Case& c : cases) {
+        setMission(c.mission);
+        global().setEndlessBossID(7);
+        CDrone* drone = CDrone::createDrone();
+        ASSERT_TRUE(drone);
+        keep.emplace_back(drone);
+        drone->setPosition(60, 700);
+        layer->addChild(drone, 34);
+        for (int i = 0; i < 600 && !drone->isCheck(); ++i)
+            engine.step(1);
+        ASSERT_TRUE(drone->isCheck()) << c.mission;
+        const int hp = drone->getHP();
+        CSuperBomb* bomb = addBomb();
+        ASSERT_TRUE(bomb);
+        bomb->stopAllActions();
+        bomb->setPosition(400, 100); // far from the drone
+        bomb->runExplode();
+        EXPECT_EQ(drone->getHP(), c.hurt ? hp - CSuperBomb::BOMB_DAMAGE : hp) << c.mission;
+        drone->removeFromParent();
         bomb->removeFromParent();
         for (eng::Node* child : childrenTagged(TAG_ENEMY_BULLET))
             child->removeFromParent();

@@ -8,6 +8,8 @@
 #include "frontend/MainUIScene.h"
 #include "frontend/SelectScene.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -27,14 +29,18 @@ protected:
     bool carouselShown() const {
         return m_menu->getLeftArrow()->isVisible() && m_menu->getRightArrow()->isVisible() &&
                m_menu->getRateItem()->isVisible() && m_menu->getMoreGameItem()->isVisible() &&
+               m_menu->getIconStrip()->isVisible() &&
                m_menu->getMainItems()[static_cast<size_t>(m_menu->getCurItem())]->isVisible();
     }
     bool anyCarouselPartShown() const {
         for (eng::MenuItem* item : m_menu->getMainItems())
             if (item->isVisible())
                 return true;
+        // The icon strip goes with the carousel: over a page its icons would
+        // cover the option boxes and take their taps.
         return m_menu->getLeftArrow()->isVisible() || m_menu->getRightArrow()->isVisible() ||
-               m_menu->getRateItem()->isVisible() || m_menu->getMoreGameItem()->isVisible();
+               m_menu->getRateItem()->isVisible() || m_menu->getMoreGameItem()->isVisible() ||
+               m_menu->getIconStrip()->isVisible();
     }
     bool dimmed() const { return m_menu->getBackground()->getColor() == eng::Color3{51, 51, 51}; }
 
@@ -128,6 +134,7 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
         EXPECT_TRUE(c.pageShown(m_menu)) << c.item;
         EXPECT_TRUE(dimmed()) << c.item;
         EXPECT_FALSE(m_menu->getTitle()->isVisible()) << c.item;
+        EXPECT_FALSE(m_menu->getTitle0()->isVisible()) << "no subtitle behind the page";
         EXPECT_FALSE(anyCarouselPartShown()) << c.item;
         EXPECT_TRUE(m_menu->getBackItem()->isVisible()) << c.item;
 
@@ -135,6 +142,7 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
         EXPECT_FALSE(c.pageShown(m_menu)) << c.item;
         EXPECT_EQ(m_menu->getBackground()->getColor(), original) << c.item;
         EXPECT_TRUE(m_menu->getTitle()->isVisible()) << c.item;
+        EXPECT_TRUE(m_menu->getTitle0()->isVisible()) << c.item;
         EXPECT_FALSE(m_menu->getBackItem()->isVisible()) << c.item;
         EXPECT_TRUE(carouselShown()) << c.item;
         EXPECT_EQ(m_menu->getCurItem(), c.item) << "the carousel comes back where it was";
@@ -150,6 +158,7 @@ TEST_F(MainMenuTest, ExitConfirmationKeepsTheTitleAndNoBringsTheCarouselBack) {
     EXPECT_FALSE(m_menu->getExitFrame()->isEnabled()) << "the frame itself takes no tap";
     EXPECT_FALSE(dimmed());
     EXPECT_TRUE(m_menu->getTitle()->isVisible());
+    EXPECT_TRUE(m_menu->getTitle0()->isVisible());
     EXPECT_FALSE(anyCarouselPartShown());
 
     tap(m_menu->getNoItem());
@@ -205,21 +214,61 @@ TEST_F(MainMenuTest, HighScoresShowTheTotalAndTheBestScoreOfEveryMission) {
     EXPECT_GT(m_menu->getTotalScoreLabel()->getPositionY(), labels.front()->getPositionY());
 }
 
-TEST_F(MainMenuTest, HostsTheRecommendationLayersAboveThePages) {
+TEST_F(MainMenuTest, HostsTheRecommendationLayers) {
     openMenu();
     ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getParent(), m_menu);
     EXPECT_EQ(dialog->getLocalZOrder(), 50);
     EXPECT_FALSE(dialog->isVisible()) << "closed at once";
-    IconRecommendLayer* icons = nullptr;
-    for (eng::Node* child : m_menu->getChildren())
-        if (auto* strip = dynamic_cast<IconRecommendLayer*>(child))
-            icons = strip;
+    IconRecommendLayer* icons = m_menu->getIconStrip();
     ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->getParent(), m_menu);
     EXPECT_EQ(icons->getLocalZOrder(), 50);
     EXPECT_EQ(icons->getPosition(), (eng::Vec2{0, 260}));
     EXPECT_EQ(icons->getCount(), 5);
+}
+
+TEST_F(MainMenuTest, IconStripLeavesTheOptionBoxesBeneathItFree) {
+    // Five icons from the host side; the strip's row crosses the tops of
+    // the Touch and Use-at-once boxes.
+    std::string dir = (std::filesystem::temp_directory_path() / "korvanta-icons-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    dir += "/";
+    std::string list;
+    for (const char* app : {"a", "b", "c", "d", "e"}) {
+        std::filesystem::copy_file(KORVANTA_TEST_DATA "/atlas/good.png", dir + app + ".png");
+        list += std::string("org.") + app + "-" + app + ".png;";
+    }
+    eng::FileUtils::get().setWritablePath(dir);
+    store().setString("icon_key", list);
+    store().setBool("iconLoad", true);
+    openMenu();
+    engine().step(1);
+    ASSERT_TRUE(m_menu->getIconStrip()->isBuilt());
+    ASSERT_EQ(m_menu->getIconStrip()->getPackages().size(), 5u);
+
+    choose(MainUIScene::ITEM_OPTIONS);
+    tap(m_menu->getGravityToggle());
+    engine().messages().clear();
+    // Inside the Touch box and inside where the second icon sits on the carousel.
+    engine().tap({185, 240});
+    engine().step(1);
+    EXPECT_TRUE(global().isTouchControl()) << "the tap reaches the box";
+    EXPECT_TRUE(engine().messages().messages().empty()) << "no store page opens";
+
+    tap(m_menu->getBackItem());
+    EXPECT_TRUE(m_menu->getIconStrip()->isVisible());
+    engine().tap({185, 260});
+    engine().step(1);
+    EXPECT_EQ(engine().messages().messages(),
+              (std::vector<std::string>{
+                  eng::Bridge::encode("openURL", {{"url", "market://details?id=org.b"}})}))
+        << "on the carousel the icons answer again";
+
+    eng::FileUtils::get().setWritablePath("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitDialogOnEveryPage) {

@@ -241,6 +241,34 @@ TEST_F(PlayerTest, AutoFlySnapsOntoItsTargetWithinTenPoints) {
     EXPECT_EQ(p->getTargetPoint(), (eng::Vec2{240, 160})) << "no steering after the mission";
 }
 
+TEST_F(PlayerTest, AMissionWonDuringTheFlyInKeepsTheFighterOnItsWayToLand) {
+    // The boss can fall while a replacement fighter is still flying in.
+    CPlayerSprite* p = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
+    layer->addChild(p, 42);
+    engine.step(30);
+    ASSERT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_ENTERING);
+    p->setAutoFly();
+    engine.step(ENTRY_FRAMES);
+    EXPECT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_ARRIVED)
+        << "the end of the fly-in does not hand the fighter back to the player";
+    p->setTargetPoint({0, 0});
+    EXPECT_EQ(p->getTargetPoint(), (eng::Vec2{240, 160}));
+}
+
+TEST_F(PlayerTest, AMissionWonDuringTheExplosionLeavesTheWreckWhereItIs) {
+    CPlayerSprite* p = makeActive();
+    p->setTargetPoint({100, 500});
+    engine.step(240);
+    p->underAttack(1000000);
+    ASSERT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_EXPLODING);
+    const eng::Vec2 wreck = p->getPosition();
+    p->setAutoFly();
+    EXPECT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_EXPLODING);
+    engine.step(11);
+    EXPECT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_REMOVED);
+    EXPECT_EQ(p->getPosition(), wreck) << "the explosion does not fly to the approach point";
+}
+
 TEST_F(PlayerTest, HealingAddsFivePercentPerBonusPointUpToTheMaximum) {
     CPlayerSprite* p = makeActive();
     PLAYER_DATA d = p->getCurData();

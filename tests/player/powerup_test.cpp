@@ -374,6 +374,53 @@ TEST_F(PowerUpTest, ANewPairWhileTheOldOneFliesAwayKeepsItsPlaceAndTheFlag) {
     EXPECT_EQ(childrenTagged(TAG_PLAYER_BULLET).size(), 2u) << "the new pair fires";
 }
 
+TEST_F(PowerUpTest, WingmenAreLostWithTheFighterAndTheDropTableOffersThemAgain) {
+    struct Case {
+        const char* name;
+        float runFor; // seconds of the wingman item before the fatal hit
+        std::vector<int> drops;
+    } const cases[] = {
+        {"flying beside it", 1.0f, {ITEM_WING_MAN, ITEM_FIRE_DEFAULT}},
+        // Their time is up and they are on their way out: nothing of them drops.
+        {"flying away", 13.1f, {ITEM_FIRE_DEFAULT}},
+    };
+    for (const Case& c : cases) {
+        CPlayerSprite* player = addFighter(0, {200, 300});
+        ASSERT_TRUE(player);
+        player->addItem(ITEM_WING_MAN);
+        eng::RefPtr<eng::Sprite> left(player->getLeftWingMan());
+        eng::RefPtr<eng::Sprite> right(player->getRightWingMan());
+        player->itemUpdate(c.runFor);
+        player->itemUpdate(kDt);
+        ASSERT_TRUE(global().isExistWingman()) << c.name;
+        player->underAttack(100000);
+        ASSERT_TRUE(player->isDead()) << c.name;
+        EXPECT_FALSE(global().isExistWingman()) << c.name;
+        EXPECT_EQ(left->getParent(), nullptr) << c.name;
+        EXPECT_EQ(right->getParent(), nullptr) << c.name;
+        EXPECT_EQ(player->getLeftWingMan(), nullptr) << c.name;
+        EXPECT_EQ(player->getRightWingMan(), nullptr) << c.name;
+        std::vector<int> drops;
+        for (eng::Node* child : layer->getChildren())
+            if (auto* item = dynamic_cast<CItemSprite*>(child))
+                drops.push_back(item->getKind());
+        EXPECT_EQ(drops, c.drops) << c.name;
+        for (eng::Node* child : std::vector<eng::Node*>(layer->getChildren()))
+            if (dynamic_cast<CItemSprite*>(child))
+                child->removeFromParent();
+        // The wreck is cleared away as the battle does it; later pickups may
+        // be wingmen again.
+        player->removeFromParent(true);
+        engine.step(100);
+        EXPECT_FALSE(global().isExistWingman()) << c.name;
+        bool offered = false;
+        for (int i = 0; i < 200 && !offered; ++i)
+            if (CItemSprite* pickup = CItemSprite::createItem(ITEM_NONE))
+                offered = pickup->getKind() == ITEM_WING_MAN;
+        EXPECT_TRUE(offered) << c.name;
+    }
+}
+
 TEST_F(PowerUpTest, ADestroyedFighterDropsWhatItCarriedAndOnePowerUp) {
     struct Case {
         const char* name;

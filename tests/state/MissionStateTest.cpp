@@ -16,8 +16,10 @@ TEST_F(StateTest, ResetLevelScoreStartsABattle) {
     g.setLevelClear(true);
     g.addAirScore(ENEMY_PLANE_02);
     g.addDesArmyScore(ARMY_UNIT_08);
+    g.setIsWingman(true);
 
     g.resetLevelScore();
+    EXPECT_FALSE(g.isExistWingman());
     EXPECT_EQ(g.getRocket(), 0);
     EXPECT_EQ(g.getLife(), 3);
     EXPECT_EQ(g.getCurScore(), 0);
