@@ -7,6 +7,13 @@
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "enemies/CArmySprite.h"
+#include "enemies/CBossFive.h"
+#include "enemies/CBossFour.h"
+#include "enemies/CBossSeven.h"
+#include "enemies/CBossSix.h"
+#include "enemies/CBossThree.h"
+#include "enemies/CBossTwo.h"
+#include "enemies/CDrone.h"
 #include "enemies/CEnemySprite.h"
 #include "enemies/CHelicopterSprite.h"
 #include "player/CPlayerSprite.h"
@@ -14,13 +21,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-constexpr float kLookStep = 0.1f;      // seconds between foreseen positions
-constexpr float kSurveyRange = 320.0f; // shots farther than this are ignored
+constexpr float kLookStep = 0.05f;     // seconds between foreseen positions
+constexpr float kSurveyRange = 420.0f; // shots farther than this are ignored
+constexpr float kGunReach = 64.0f;     // points round a ground gun kept clear
+constexpr float kHitCost = 400.0f;     // a foreseen hit outweighs any aim
 constexpr float kFramesPerSecond = 60.0f;
+constexpr float kRadPerDeg = 0.017453292f;
 constexpr float kAimWeight = 0.35f;    // cost per point off the firing line
 constexpr float kHeightWeight = 0.15f; // cost per point off the cruise height
 constexpr float kMoveWeight = 0.02f;   // cost per point of travel (steadiness)
@@ -28,8 +37,34 @@ constexpr float kMargin = 20.0f;       // keeps the fighter off the screen edges
 constexpr float kTopLimit = 520.0f;    // highest the pilot flies
 constexpr float kFireLead = 140.0f;    // an enemy must be this far above to be aimed at
 // Where the pilot may go this frame: a ring of steps around the fighter.
-constexpr int kDirections = 16;
-constexpr float kReach[] = {30.0f, 70.0f, 130.0f};
+constexpr int kDirections = 24;
+constexpr float kReach[] = {20.0f, 50.0f, 100.0f, 180.0f};
+
+/// The box a shot must touch to hurt `T`, empty while it cannot be hurt.
+template <class T> eng::Rect hittableBox(eng::Node* node) {
+    T* target = static_cast<T*>(node);
+    return target->isCheck() ? target->getCurBoundbox() : eng::Rect{};
+}
+
+/// The hittable box of the mission's boss: its current part, not its whole body.
+eng::Rect bossTarget(eng::Node* boss) {
+    switch (CBullet::bossClassForLevel(CGlobalData::getSingleton().getCurLevelData().nLevel)) {
+    case 2:
+        return hittableBox<CBossTwo>(boss);
+    case 3:
+        return hittableBox<CBossThree>(boss);
+    case 4:
+        return hittableBox<CBossFour>(boss);
+    case 5:
+        return hittableBox<CBossFive>(boss);
+    case 6:
+        return hittableBox<CBossSix>(boss);
+    case 7:
+        return hittableBox<CBossSeven>(boss);
+    default:
+        return {}; // the commandos' boss takes no shots; its commandos do
+    }
+}
 
 } // namespace
 
@@ -39,15 +74,32 @@ CAutoPilot::CAutoPilot(GameScene* scene) : m_pScene(scene) {
     m_vSeenNow.reserve(64);
 }
 
-eng::Vec2 CAutoPilot::velocityOf(const eng::Node* node, eng::Vec2 pos) {
-    m_vSeenNow.push_back({node, pos});
-    for (const SIGHTING& seen : m_vSeen)
-        if (seen.pNode == node)
-            return (pos - seen.pos) * kFramesPerSecond;
-    return {};
+CAutoPilot::THREAT CAutoPilot::aircraftThreat(const eng::Node* node, eng::Vec2 half) {
+    const eng::Vec2 pos = node->getPosition();
+    const float rotation = node->getRotation();
+    m_vSeenNow.push_back({node, pos, rotation});
+    const eng::Rect box = node->getBoundingBox();
+    THREAT threat{
+        box.center(), {}, half + eng::Vec2{box.size.width, box.size.height} * 0.5f, pos, 0};
+    for (const SIGHTING& seen : m_vSeen) {
+        if (seen.pNode != node)
+            continue;
+        threat.velocity = (pos - seen.pos) * kFramesPerSecond;
+        threat.fSpin = (rotation - seen.fRotation) * kFramesPerSecond * kRadPerDeg;
+        break;
+    }
+    if (threat.fSpin != 0) {
+        // A turning aircraft's box grows and shrinks with the turn: keep
+        // clear of the largest it can be, its diagonal across.
+        const eng::Size size = node->getContentSize();
+        const float across =
+            0.5f * std::hypot(size.width, size.height) * std::fabs(node->getScale());
+        threat.reach = half + eng::Vec2{across, across};
+    }
+    return threat;
 }
 
-void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body) {
+void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, float speed) {
     m_vThreats.clear();
     m_vSeenNow.clear();
     m_bHasAim = false;
@@ -60,15 +112,15 @@ void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body) {
             if (!shot->isCheck())
                 continue;
             eng::Rect box = shot->getBoundingBox();
-            if (box.center().distance(playerPos) > kSurveyRange)
-                continue;
             const BULLET_DATA& data = shot->getData();
-            m_vThreats.push_back({box.center(), data.direction * data.fSpeed,
-                                  half + eng::Vec2{box.size.width, box.size.height} * 0.5f});
+            const eng::Vec2 reach = half + eng::Vec2{box.size.width, box.size.height} * 0.5f;
+            const float closing = (data.fSpeed + speed) * LOOKAHEAD + reach.x + reach.y;
+            if (box.center().distance(playerPos) > std::min(closing, kSurveyRange))
+                continue;
+            m_vThreats.push_back({box.center(), data.direction * data.fSpeed, reach, {}, 0});
         } else if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER || tag == TAG_ARMY ||
-                   tag == TAG_BOSS) {
+                   tag == TAG_BOSS || tag == TAG_DRONE) {
             eng::Rect box = child->getBoundingBox();
-            eng::Vec2 centre = box.center();
             bool hittable = true;
             if (tag == TAG_ENEMY_PLANE) {
                 auto* plane = static_cast<CEnemySprite*>(child);
@@ -83,15 +135,33 @@ void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body) {
                 hittable = heli->isInScene();
             }
             // Wrecks scroll on for seconds; a hatch still opening takes no shots.
-            if (tag == TAG_ARMY && !static_cast<CArmySprite*>(child)->isCheck())
-                continue;
+            if (tag == TAG_ARMY) {
+                auto* unit = static_cast<CArmySprite*>(child);
+                if (unit->getState() >= CArmySprite::ARMY_STATE_EXPLODING)
+                    continue;
+                // Its shells leave the barrel close by at 300 points per
+                // second: too late to dodge, so keep off the gun itself.
+                m_vThreats.push_back({child->getPosition(),
+                                      {0, -unit->getArmyData().fSpeed},
+                                      half + eng::Vec2{kGunReach, kGunReach},
+                                      {},
+                                      0});
+                if (!unit->isCheck())
+                    continue;
+            }
             if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER) {
                 // Aircraft ram; ground units and bosses are out of reach.
-                m_vThreats.push_back({centre, velocityOf(child, centre),
-                                      half + eng::Vec2{box.size.width, box.size.height} * 0.5f});
+                m_vThreats.push_back(aircraftThreat(child, half));
             }
-            if (tag == TAG_BOSS && box.size.width <= 0)
+            if (tag == TAG_BOSS)
+                box = bossTarget(child);
+            if (tag == TAG_DRONE) {
+                auto* drone = static_cast<CDrone*>(child);
+                box = drone->isCheck() ? drone->getCurBoundbox() : eng::Rect{};
+            }
+            if (box.size.width <= 0)
                 continue;
+            const eng::Vec2 centre = box.center();
             if (!hittable || centre.y < playerPos.y + kFireLead || centre.x < 0 ||
                 centre.x > 480.0f || centre.y > 800.0f - GameScene::HUD_BAND)
                 continue;
@@ -114,14 +184,17 @@ float CAutoPilot::danger(eng::Vec2 from, eng::Vec2 to, float speed) const {
     float cost = 0;
     for (float t = 0; t <= LOOKAHEAD + 1e-4f; t += kLookStep) {
         eng::Vec2 me = from + unit * std::min(length, speed * t);
-        // A near miss soon counts more than one later.
-        float urgency = 1.5f - t;
+        // A hit soon counts more than one later, which there is time to avoid.
+        float urgency = 1.0f + (LOOKAHEAD - t) * 2.0f;
         for (const THREAT& threat : m_vThreats) {
             eng::Vec2 there = threat.pos + threat.velocity * t;
+            if (threat.fSpin != 0)
+                there = (threat.pos - threat.pivot).rotatedAround({}, -threat.fSpin * t) +
+                        threat.pivot + threat.velocity * t;
             float inX = threat.reach.x - std::fabs(there.x - me.x);
             float inY = threat.reach.y - std::fabs(there.y - me.y);
             if (inX > 0 && inY > 0)
-                cost += (10.0f + std::min(inX, inY)) * 4.0f * urgency;
+                cost += (kHitCost + 10.0f * std::min(inX, inY)) * urgency;
         }
     }
     return cost;
@@ -140,7 +213,6 @@ void CAutoPilot::sendTouch(eng::Vec2 p) {
 }
 
 void CAutoPilot::update() {
-    ++m_nFrames;
     GameScene* scene = m_pScene.get();
     if (!scene)
         return;
@@ -149,8 +221,8 @@ void CAutoPilot::update() {
         return;
 
     const eng::Vec2 me = player->getPosition();
-    survey(scene, me, player->getContentSize());
     const float speed = static_cast<float>(std::max(player->getCurData().nSpeed, 1));
+    survey(scene, me, player->getBoundingBox().size, speed);
     const float aimX = m_bHasAim ? m_fAimX : 240.0f;
 
     auto clampGoal = [](eng::Vec2 p) {
@@ -188,42 +260,4 @@ void CAutoPilot::update() {
 bool CAutoPilot::isMissionOver() const {
     GameScene* scene = m_pScene.get();
     return !scene || scene->getState() >= GameScene::LEVEL_STATE_RESULT;
-}
-
-AUTOPLAY_SUMMARY CAutoPilot::summary() const {
-    CGlobalData& global = CGlobalData::getSingleton();
-    AUTOPLAY_SUMMARY s;
-    s.nScore = global.getCurScore();
-    for (int k = 0; k < static_cast<int>(s.vDesAir.size()); ++k)
-        s.vDesAir[k] = global.getDesAirScoreByIndex(k);
-    for (int e = 0; e < static_cast<int>(s.vDesArmy.size()); ++e)
-        s.vDesArmy[e] = global.getDesArmyScoreByIndex(e * 2);
-    s.nLives = global.getLife();
-    s.nFrames = m_nFrames;
-    s.bCleared = global.isLevelClear();
-    return s;
-}
-
-std::string CAutoPilot::formatSummary(const AUTOPLAY_SUMMARY& s) {
-    static constexpr const char* kAirNames[] = {"plane 1",    "plane 2",    "plane 3",
-                                                "plane 4",    "gunship",    "rocket helicopter",
-                                                "mine layer", "heavy plane"};
-    std::string text;
-    char line[160];
-    std::snprintf(line, sizeof line, "score: %d\n", s.nScore);
-    text += line;
-    text += "kills:";
-    for (size_t k = 0; k < s.vDesAir.size(); ++k) {
-        std::snprintf(line, sizeof line, "%s %s %d", k ? "," : "", kAirNames[k], s.vDesAir[k]);
-        text += line;
-    }
-    for (size_t e = 0; e < s.vDesArmy.size(); ++e) {
-        std::snprintf(line, sizeof line, ", ground units %zu-%zu %d", e * 2 + 1, e * 2 + 2,
-                      s.vDesArmy[e]);
-        text += line;
-    }
-    std::snprintf(line, sizeof line, "\nlives left: %d\nframes: %llu\ncleared: %s\n", s.nLives,
-                  static_cast<unsigned long long>(s.nFrames), s.bCleared ? "yes" : "no");
-    text += line;
-    return text;
 }

@@ -2,16 +2,14 @@
 // A pilot that flies the battle by itself, for the demo mode and for tests.
 // It plays fair: it looks at the battle layer as a player looks at the
 // screen, and steers only with the touches a player's finger would send
-// through the engine's input dispatcher. It keeps clear of enemy fire and
-// of aircraft about to ram, and otherwise lines the fighter up under the
-// nearest enemy it can hit.
+// through the engine's input dispatcher. It keeps clear of enemy fire, of
+// aircraft about to ram (foreseen along their turns) and of the guns of
+// ground units, and otherwise lines the fighter up under the nearest enemy
+// it can hit (a boss's current part, a drone).
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
 
-#include <array>
-#include <cstdint>
-#include <string>
 #include <vector>
 
 class GameScene;
@@ -19,18 +17,6 @@ class CPlayerSprite;
 namespace eng {
 class Node;
 }
-
-/// What an autoplay run reports at its end.
-struct AUTOPLAY_SUMMARY {
-    int nScore = 0;
-    /// Aircraft destroyed by ENEMY_KINDS 0 to 7 (helicopters are kinds 4 and 5).
-    std::array<int, 8> vDesAir{};
-    /// Ground units destroyed, by ARMY_KINDS / 2.
-    std::array<int, 4> vDesArmy{};
-    int nLives = 0;
-    uint64_t nFrames = 0;
-    bool bCleared = false;
-};
 
 class CAutoPilot {
 public:
@@ -43,41 +29,44 @@ public:
     /// per frame, after the engine's step.
     void update();
 
-    /// The frames this pilot has flown.
-    uint64_t getFrames() const { return m_nFrames; }
     /// True once the mission is over: cleared, or the last fighter lost.
     bool isMissionOver() const;
-    /// Score, kills and lives of the running mission.
-    AUTOPLAY_SUMMARY summary() const;
-    /// The summary as the lines the command line prints.
-    static std::string formatSummary(const AUTOPLAY_SUMMARY& s);
 
     /// Where the pilot wants the fighter (design points); for tests.
     eng::Vec2 getGoal() const { return m_goal; }
 
     // Tuning, in design points.
-    static constexpr float CRUISE_Y = 150.0f;     ///< preferred height of the fighter
-    static constexpr float LOOKAHEAD = 0.6f;      ///< seconds of enemy fire foreseen
+    static constexpr float CRUISE_Y = 110.0f;     ///< preferred height of the fighter
+    static constexpr float LOOKAHEAD = 0.8f;      ///< seconds of enemy fire foreseen
     static constexpr float SAFE_MARGIN = 8.0f;    ///< room kept beyond the boxes touching
     static constexpr float TOUCH_BAND_Y = 725.0f; ///< touches at or above do not steer
 
 private:
-    /// Something to keep away from: a shot or an aircraft, by its box.
+    /// Something to keep away from: a shot, a gun or an aircraft, by its box.
+    /// An aircraft on a turning path swings round its node's position, so
+    /// its box centre is foreseen on that circle rather than on a line.
     struct THREAT {
         eng::Vec2 pos;      ///< box centre
         eng::Vec2 velocity; ///< points per second
         eng::Vec2 reach;    ///< half extents the fighter's centre must stay out of
+        eng::Vec2 pivot;    ///< the point it turns about (its node's position)
+        float fSpin = 0;    ///< radians per second, clockwise; 0 flies straight
     };
-    /// Where an aircraft was last frame, to tell how it moves.
+    /// Where an aircraft was last frame, to tell how it moves and turns.
     struct SIGHTING {
         const eng::Node* pNode;
-        eng::Vec2 pos;
+        eng::Vec2 pos;   ///< node position
+        float fRotation; ///< degrees
     };
 
     /// Looks at the layer once per frame: threats and the enemy to line up under.
-    void survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body);
-    /// An aircraft's velocity from its last sighting (zero when new).
-    eng::Vec2 velocityOf(const eng::Node* node, eng::Vec2 pos);
+    /// Threats farther off than the fighter and they can close in the
+    /// look-ahead at `speed` are left out.
+    void survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, float speed);
+    /// An aircraft as a threat, moving and turning as since its last sighting
+    /// (standing still when new).
+    /// `half` is the fighter's half size plus the safety margin.
+    THREAT aircraftThreat(const eng::Node* node, eng::Vec2 half);
     /// The threat of flying from `from` towards `to` at `speed` over the next
     /// moments; 0 when nothing comes close.
     float danger(eng::Vec2 from, eng::Vec2 to, float speed) const;
@@ -85,7 +74,6 @@ private:
 
     // The scene may be torn down under the pilot (a scene change on the desktop).
     eng::WeakRef<GameScene> m_pScene;
-    uint64_t m_nFrames = 0;
     bool m_bTouching = false;
     eng::Vec2 m_goal{240.0f, CRUISE_Y};
     float m_fAimX = 240.0f;

@@ -260,6 +260,44 @@ TEST_F(EnemyTest, HitsFlashRedAndOnlyTheFirstFatalHitCounts) {
     EXPECT_EQ(global().getCurScore(), 50);
 }
 
+TEST_F(EnemyTest, ShadowFollowsTheBoxCornerAndTheTurnAndGoesWithTheKill) {
+    struct Case {
+        ENEMY_KINDS kind;
+        int path;
+        eng::Vec2 start;
+        const char* picture;
+    } const cases[] = {
+        {ENEMY_PLANE_01, ATTITUDE_ARC_DOWN_LEFT, {-100, 362.5f}, "Shadow.png"},
+        {ENEMY_HEAVY_PLANE, ATTITUDE_HEAVY_DIVE, {240, 700}, "Shadow.png"},
+        {ENEMY_MINE, ATTITUDE_MINE_FALL, {300, 500}, "Shadow_Mine.png"},
+    };
+    for (const Case& c : cases) {
+        CEnemySprite* e = addEnemy(c.kind, c.path, c.start, WEAPON_NONE);
+        ASSERT_TRUE(e);
+        engine.step(40);
+        eng::Sprite* shadow = e->getShadow();
+        ASSERT_TRUE(shadow) << "path " << c.path;
+        EXPECT_EQ(shadow->getParent(), layer)
+            << "the shadow lies on the ground, not on the aircraft";
+        EXPECT_EQ(shadow->getLocalZOrder(), CEnemySprite::SHADOW_Z);
+        EXPECT_EQ(shadow->getSpriteFrame(), eng::SpriteFrameCache::get().getFrame(c.picture))
+            << "path " << c.path;
+        EXPECT_FLOAT_EQ(shadow->getScale(), 0.8f);
+        // Placed before this frame's move: within one frame of the box corner.
+        engine.step(1);
+        const eng::Rect box = e->getBoundingBox();
+        EXPECT_NEAR(shadow->getPositionX(), box.origin.x + CEnemySprite::CONTENT_WIDTH, 6.0f);
+        EXPECT_NEAR(shadow->getPositionY(), box.origin.y, 6.0f);
+        EXPECT_NEAR(shadow->getRotation(), e->getRotation(), 1.5f) << "path " << c.path;
+        e->underAttack(1000);
+        EXPECT_EQ(e->getShadow(), nullptr);
+        for (eng::Node* child : layer->getChildren())
+            EXPECT_NE(child->getLocalZOrder(), CEnemySprite::SHADOW_Z)
+                << "a shot-down aircraft leaves no shadow";
+        engine.step(120);
+    }
+}
+
 TEST_F(EnemyTest, PickupDropsAreDecidedAtMostOncePerSixSeconds) {
     global().upDateGameTime(100);
     ASSERT_TRUE(global().isDropItem());
