@@ -1,5 +1,5 @@
-// The shared rules of the machine bosses: endless hit points, escorts, parts,
-// shots, aiming and blasts.
+// The shared rules of the machine bosses: start-up, endless hit points,
+// escorts, flashes, parts, shots, aiming, blasts and removal.
 
 #include "enemies/BossParts.h"
 
@@ -34,6 +34,23 @@ int drawBelow(int n) {
 }
 
 } // namespace
+
+void startBoss(eng::Node* boss, eng::Size& winSize, eng::SpriteFrameCache*& frameCache,
+               eng::Audio*& audio, std::function<void(float)> update) {
+    winSize = eng::Director::get().getVisibleSize();
+    frameCache = &eng::SpriteFrameCache::get();
+    audio = &eng::Director::get().audio();
+    audio->playEffect(WARNING_SOUND);
+    boss->schedule("bossUpdate", std::move(update));
+}
+
+eng::Sprite* addEffect(eng::Node* node) {
+    eng::Sprite* effect = eng::Sprite::create();
+    const eng::Size size = node->getContentSize();
+    effect->setPosition(size.width / 2, size.height / 2);
+    node->addChild(effect, BOSS_Z);
+    return effect;
+}
 
 bool isEndless() {
     return CGlobalData::getSingleton().getCurLevelData().nLevel == ENDLESS_LEVEL;
@@ -75,6 +92,21 @@ bool flashEnded(float dt, float& flashTime, bool& baseNormal) {
         return false;
     flashTime = 0;
     baseNormal = true;
+    return true;
+}
+
+void startFlash(eng::Sprite* part, bool& baseNormal) {
+    if (!baseNormal || !part)
+        return;
+    part->setColor(HIT_RED);
+    baseNormal = false;
+}
+
+bool cutFlash(float& flashTime, bool& baseNormal) {
+    if (baseNormal)
+        return false;
+    baseNormal = true;
+    flashTime = 0;
     return true;
 }
 
@@ -173,6 +205,8 @@ void fireRocket(eng::Node* layer, int attack, eng::Vec2 direction, eng::Vec2 pos
 }
 
 eng::Rect lowerHalf(const eng::Node* part) {
+    if (!part)
+        return {};
     // The box rather than position minus half the size: the same for the
     // centred parts, and right for the drones' off-centre anchor.
     const eng::Rect box = part->getBoundingBox();
@@ -201,6 +235,25 @@ void runBlasts(eng::Sprite* effect, eng::Rect area, int blasts, std::function<vo
         steps.push_back(eng::CallFunc::create(std::move(done)));
     if (!steps.empty())
         effect->runAction(eng::Sequence::create(steps));
+}
+
+void runStageBlasts(eng::Node* boss, int phase, eng::Sprite* effect, eng::Rect area, int blasts,
+                    std::function<void()> done) {
+    if (phase == 7)
+        boss->runAction(eng::ScaleTo::create(10.0f, 0.5f));
+    runBlasts(effect, area, blasts, std::move(done));
+}
+
+void hideThenRemove(eng::Node* boss, std::function<void()> removeSelf) {
+    boss->setVisible(false);
+    boss->runAction(eng::Sequence::create(
+        {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create(std::move(removeSelf))}));
+}
+
+void removeBeaten(eng::Node* boss) {
+    reportBeaten();
+    boss->unschedule("bossUpdate");
+    boss->removeFromParent(true);
 }
 
 void reportBeaten() {

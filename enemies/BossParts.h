@@ -1,13 +1,14 @@
 #pragma once
-// What the machine bosses (CBossTwo to CBossSeven) and the drones share: hit
-// points of the endless mission, escorts, part sprites and their damaged
-// frames, shots, aiming and the chains of blasts. Each boss class keeps its
-// own fields; these helpers work on what it hands them.
+// What the bosses and the drones share: their factories and start-up, hit
+// points of the endless mission, escorts, hit flashes, part sprites and their
+// damaged frames, shots, aiming, the chains of blasts and the removal. Each
+// boss class keeps its own fields; these helpers work on what it hands them.
 
 #include "combat/BulletTypes.h"
 #include "engine/engine.h"
 
 #include <functional>
+#include <utility>
 
 namespace boss_parts {
 
@@ -33,6 +34,27 @@ constexpr eng::Color3 HIT_RED{255, 0, 0};
 constexpr const char* WARNING_SOUND = "sounds/Warning.ogg";
 constexpr const char* BOSS_MUSIC = "sounds/Boss01.ogg";
 
+/// The static factories of the bosses and drones: `node` (just made with
+/// new) is set up by init() and createSprite(`args`...), tagged `tag` and
+/// auto-released; null (and `node` deleted) when a step fails.
+template <class T, class... Args> T* createBossNode(T* node, int tag, Args&&... args) {
+    if (!node->init() || !node->createSprite(std::forward<Args>(args)...)) {
+        delete node;
+        return nullptr;
+    }
+    node->setTag(tag);
+    node->autorelease();
+    return node;
+}
+
+/// What every machine boss's createSprite does first: takes the screen size,
+/// the frame cache and the audio, sounds the warning and schedules `update`
+/// as "bossUpdate".
+void startBoss(eng::Node* boss, eng::Size& winSize, eng::SpriteFrameCache*& frameCache,
+               eng::Audio*& audio, std::function<void(float)> update);
+/// The empty sprite the blasts play on, centred on `node` above its parts.
+eng::Sprite* addEffect(eng::Node* node);
+
 /// Hit points of a pool: `normal`, or in the endless mission the integer part
 /// of (bosses beaten x 0.4 + 1) x `endlessBase`.
 int poolHP(int normal, int endlessBase);
@@ -45,6 +67,11 @@ void escortUpdate(eng::Node* boss, float& timer, float dt);
 /// The flash clock: adds dt while a flash shows; true on the frame it ends
 /// (`baseNormal` is set again; the caller restores the colour).
 bool flashEnded(float dt, float& flashTime, bool& baseNormal);
+/// A hit turns `part` red unless a flash already shows (or there is no part).
+void startFlash(eng::Sprite* part, bool& baseNormal);
+/// Cuts a showing flash short before the blasts; true if one showed (the
+/// caller restores the colour).
+bool cutFlash(float& flashTime, bool& baseNormal);
 
 /// A part sprite of `frame` placed at (fx, fy) of `boss`'s content size and
 /// added as its child; an empty sprite (one log line) when the frame is missing.
@@ -80,7 +107,16 @@ void fireRocket(eng::Node* layer, int attack, eng::Vec2 direction, eng::Vec2 pos
 /// of `area` (in the effect's parent's coordinates) between two, then calls
 /// `done` (if any). The points are drawn now.
 void runBlasts(eng::Sprite* effect, eng::Rect area, int blasts, std::function<void()> done);
-/// The lower half of `part`'s box in its parent's coordinates.
+/// The blasts of a beaten stage over `area` of `boss`; after the last stage
+/// (`phase` 7) the boss also shrinks to half its size over 10 s.
+void runStageBlasts(eng::Node* boss, int phase, eng::Sprite* effect, eng::Rect area, int blasts,
+                    std::function<void()> done);
+/// Hides the beaten `boss` and calls `removeSelf` REMOVE_DELAY later.
+void hideThenRemove(eng::Node* boss, std::function<void()> removeSelf);
+/// The end of a beaten boss: level clear (or the endless reset), its
+/// "bossUpdate" stopped and the node removed.
+void removeBeaten(eng::Node* boss);
+/// The lower half of `part`'s box in its parent's coordinates (empty without a part).
 eng::Rect lowerHalf(const eng::Node* part);
 /// Level clear, or in the endless mission the reset of its data.
 void reportBeaten();

@@ -18,14 +18,7 @@ constexpr float kColumnLeft = 100.0f;
 } // namespace
 
 CBoss* CBoss::createBoss(BOSS_KINDS kind) {
-    auto* boss = new CBoss();
-    if (!boss->init() || !boss->createSprite(kind)) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return boss_parts::createBossNode(new CBoss(), TAG_BOSS, kind);
 }
 
 bool CBoss::createSprite(BOSS_KINDS kind) {

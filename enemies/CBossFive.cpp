@@ -2,7 +2,6 @@
 
 #include "enemies/CBossFive.h"
 
-#include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "enemies/BossParts.h"
 
@@ -34,23 +33,12 @@ CBossFive::CBossFive() {
 CBossFive::~CBossFive() = default;
 
 CBossFive* CBossFive::createBoss() {
-    auto* boss = new CBossFive();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossFive(), TAG_BOSS);
 }
 
 bool CBossFive::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -74,9 +62,7 @@ void CBossFive::onEnter() {
     m_pBody04 = addPart(this, kBody04, 0.5f, 0.095f);
     m_pGun = addPart(this, "Boss05_Gun01_01.png", 0.5f, 0.49f);
     m_pGun->setAnchorPoint({0.5f, 0.7f});
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_nHP = poolHP(15000, 8000);
 
     setPosition(0, -CONTENT_HEIGHT);
@@ -176,10 +162,7 @@ eng::Rect CBossFive::getCurBoundbox() const {
 void CBossFive::underAttack(int damage) {
     if (!isCheck())
         return;
-    if (m_bBaseNormal) {
-        m_pCurPart->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pCurPart, m_bBaseNormal);
     m_nHP -= damage;
     if (m_nHP >= 1)
         return;
@@ -226,15 +209,10 @@ void CBossFive::endFlash() {
 }
 
 void CBossFive::runEffect() {
-    if (!m_bBaseNormal) {
+    if (cutFlash(m_fFlashTime, m_bBaseNormal))
         endFlash();
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    const eng::Rect area = m_pCurPart ? lowerHalf(m_pCurPart) : eng::Rect{};
-    runBlasts(m_pEffect, area, PART_BLASTS, [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
+                   [this] { effectCallback(); });
 }
 
 void CBossFive::effectCallback() {
@@ -242,9 +220,7 @@ void CBossFive::effectCallback() {
         m_pCurPart = nullptr;
         bossCallback();
     } else if (m_nState == STATE_DYING) {
-        setVisible(false);
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create([this] { removeSelf(); })}));
+        hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
@@ -275,7 +251,5 @@ void CBossFive::bossCallback() {
 
 void CBossFive::removeSelf() {
     m_nPhase = 9;
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

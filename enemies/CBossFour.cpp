@@ -31,23 +31,12 @@ CBossFour::CBossFour() {
 CBossFour::~CBossFour() = default;
 
 CBossFour* CBossFour::createBoss() {
-    auto* boss = new CBossFour();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossFour(), TAG_BOSS);
 }
 
 bool CBossFour::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -70,9 +59,7 @@ void CBossFour::onEnter() {
     m_pBody03Left = addPart(this, kBody03, 0.094f, 0.6f);
     m_pBody03Right = addPart(this, kBody03, 0.906f, 0.6f);
     m_pBody03Bottom = addPart(this, kBody03, 0.5f, 0.062f);
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_nHP = poolHP(15000, 10000);
 
     setPosition(w, -CONTENT_HEIGHT);
@@ -145,10 +132,7 @@ eng::Rect CBossFour::getCurBoundbox() const {
 void CBossFour::underAttack(int damage) {
     if (!isCheck())
         return;
-    if (m_bBaseNormal) {
-        m_pCurPart->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pCurPart, m_bBaseNormal);
     m_nHP -= damage;
     if (m_nHP >= 1)
         return;
@@ -180,15 +164,10 @@ void CBossFour::endFlash() {
 }
 
 void CBossFour::runEffect() {
-    if (!m_bBaseNormal) {
+    if (cutFlash(m_fFlashTime, m_bBaseNormal))
         endFlash();
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    const eng::Rect area = m_pCurPart ? lowerHalf(m_pCurPart) : eng::Rect{};
-    runBlasts(m_pEffect, area, PART_BLASTS, [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
+                   [this] { effectCallback(); });
 }
 
 void CBossFour::effectCallback() {
@@ -196,9 +175,7 @@ void CBossFour::effectCallback() {
         m_pCurPart = nullptr;
         bossCallback();
     } else if (m_nState == STATE_DYING) {
-        setVisible(false);
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create([this] { removeSelf(); })}));
+        hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
@@ -242,7 +219,5 @@ void CBossFour::stage2Fire() {
 
 void CBossFour::removeSelf() {
     m_nPhase = 9;
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

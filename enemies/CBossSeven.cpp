@@ -33,23 +33,12 @@ CBossSeven::CBossSeven() {
 CBossSeven::~CBossSeven() = default;
 
 CBossSeven* CBossSeven::createBoss() {
-    auto* boss = new CBossSeven();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossSeven(), TAG_BOSS);
 }
 
 bool CBossSeven::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -72,9 +61,7 @@ void CBossSeven::onEnter() {
     m_pBase = addPart(this, "Boss07_Base.png", 0.5f, 0.5f);
     m_pCoreGun = addPart(this, "Boss07_Gun02_01.png", 0.5f, 0);
     m_pCoreGun->setPositionY(0.034f * m_pBase->getContentSize().height);
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
 
     // The carrier and its drones rise together into formation.
     const eng::Vec2 station{w / 2, 0.8f * h - HUD_BAND};
@@ -166,10 +153,7 @@ eng::Rect CBossSeven::getCurBoundbox() const {
 void CBossSeven::underAttack(int damage) {
     if (m_nState != STATE_STAGE1 && m_nState != STATE_STAGE2)
         return;
-    if (m_bBaseNormal && m_pCoreGun) {
-        m_pCoreGun->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pCoreGun, m_bBaseNormal);
     if (m_nState != STATE_STAGE1)
         return;
     m_nHP -= damage;
@@ -190,15 +174,10 @@ void CBossSeven::endFlash() {
 }
 
 void CBossSeven::runEffect() {
-    if (!m_bBaseNormal) {
+    if (cutFlash(m_fFlashTime, m_bBaseNormal))
         endFlash();
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    const eng::Rect area = m_pCurPart ? lowerHalf(m_pCurPart) : eng::Rect{};
-    runBlasts(m_pEffect, area, PART_BLASTS, [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
+                   [this] { effectCallback(); });
 }
 
 void CBossSeven::effectCallback() {
@@ -206,10 +185,8 @@ void CBossSeven::effectCallback() {
         m_pCurPart = nullptr;
         bossCallback();
     } else if (m_nState == STATE_DYING) {
-        setVisible(false);
         removeDrones();
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create([this] { removeSelf(); })}));
+        hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
@@ -227,7 +204,5 @@ void CBossSeven::bossCallback() {
 
 void CBossSeven::removeSelf() {
     m_nPhase = 9;
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

@@ -35,23 +35,12 @@ CBossSix::CBossSix() {
 CBossSix::~CBossSix() = default;
 
 CBossSix* CBossSix::createBoss() {
-    auto* boss = new CBossSix();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossSix(), TAG_BOSS);
 }
 
 bool CBossSix::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -82,9 +71,7 @@ void CBossSix::onEnter() {
     m_pGunRight = addPart(this, kGun, 0.645f, 0.487f);
     m_pGunLeft->setAnchorPoint({0.5f, 0.755f});
     m_pGunRight->setAnchorPoint({0.5f, 0.755f});
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_nHP = poolHP(27500, 10000);
 
     setPosition(w, h + CONTENT_HEIGHT - HUD_BAND);
@@ -221,15 +208,10 @@ void CBossSix::underAttack(int damage) {
 }
 
 void CBossSix::runEffect() {
-    if (!m_bBaseNormal) {
+    if (cutFlash(m_fFlashTime, m_bBaseNormal))
         setFlashColor(m_savedColor);
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    const eng::Rect area = m_pCurPart ? lowerHalf(m_pCurPart) : eng::Rect{};
-    runBlasts(m_pEffect, area, PART_BLASTS, [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
+                   [this] { effectCallback(); });
 }
 
 void CBossSix::effectCallback() {
@@ -237,9 +219,7 @@ void CBossSix::effectCallback() {
         m_pCurPart = nullptr;
         bossCallback();
     } else if (m_nState == STATE_DYING) {
-        setVisible(false);
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create([this] { removeSelf(); })}));
+        hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
@@ -266,7 +246,5 @@ void CBossSix::bossCallback() {
 
 void CBossSix::removeSelf() {
     m_nPhase = 9;
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

@@ -36,23 +36,12 @@ CBossThree::CBossThree() {
 CBossThree::~CBossThree() = default;
 
 CBossThree* CBossThree::createBoss() {
-    auto* boss = new CBossThree();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossThree(), TAG_BOSS);
 }
 
 bool CBossThree::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -84,9 +73,7 @@ void CBossThree::onEnter() {
     m_pBody02 = addPart(this, kBody02, 0.22f, 0.66f);
     m_pBody03 = addPart(this, kBody03, 0.78f, 0.66f);
     m_pBody04 = addPart(this, kBody04, 0.5f, 0.127f);
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_pCurPart = nullptr;
     m_nHP = poolHP(8000, 8000);
     m_fEscortTimer = 0;
@@ -167,10 +154,7 @@ eng::Rect CBossThree::getCurBoundbox() const {
 void CBossThree::underAttack(int damage) {
     if (!isCheck())
         return;
-    if (m_bBaseNormal) {
-        m_pCurPart->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pCurPart, m_bBaseNormal);
     m_nHP -= damage;
     if (m_nHP >= 1)
         return;
@@ -211,15 +195,10 @@ void CBossThree::endFlash() {
 }
 
 void CBossThree::runEffect() {
-    if (!m_bBaseNormal) {
+    if (cutFlash(m_fFlashTime, m_bBaseNormal))
         endFlash();
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    const eng::Rect area = m_pCurPart ? lowerHalf(m_pCurPart) : eng::Rect{};
-    runBlasts(m_pEffect, area, PART_BLASTS, [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
+                   [this] { effectCallback(); });
 }
 
 void CBossThree::effectCallback() {
@@ -227,9 +206,7 @@ void CBossThree::effectCallback() {
         m_pCurPart = nullptr;
         bossCallback();
     } else if (m_nState == STATE_DYING) {
-        setVisible(false);
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(REMOVE_DELAY), eng::CallFunc::create([this] { removeSelf(); })}));
+        hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
@@ -290,7 +267,5 @@ void CBossThree::stage3Fire() {
 
 void CBossThree::removeSelf() {
     m_nPhase = 9;
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

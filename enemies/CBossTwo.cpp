@@ -38,23 +38,12 @@ CBossTwo::CBossTwo() {
 CBossTwo::~CBossTwo() = default;
 
 CBossTwo* CBossTwo::createBoss() {
-    auto* boss = new CBossTwo();
-    if (!boss->init() || !boss->createSprite()) {
-        delete boss;
-        return nullptr;
-    }
-    boss->setTag(TAG_BOSS);
-    boss->autorelease();
-    return boss;
+    return createBossNode(new CBossTwo(), TAG_BOSS);
 }
 
 bool CBossTwo::createSprite() {
-    m_winSize = eng::Director::get().getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_pAudio = &eng::Director::get().audio();
+    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
     m_nPhase = 2;
-    m_pAudio->playEffect(WARNING_SOUND);
-    schedule("bossUpdate", [this](float dt) { bossUpdate(dt); });
     return true;
 }
 
@@ -82,9 +71,7 @@ void CBossTwo::onEnter() {
         sprite->setPosition(folded);
         *wing = sprite;
     }
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_nHP = kHP;
     m_fShotTimer = 0.5f;
     m_fRestTimer = 0;
@@ -262,10 +249,7 @@ eng::Rect CBossTwo::getCurBoundbox() const {
 void CBossTwo::underAttack(int damage) {
     if (!isCheck())
         return;
-    if (m_bBaseNormal && m_pBase) {
-        m_pBase->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pBase, m_bBaseNormal);
     m_nHP -= damage;
     if (m_nHP >= 1)
         return;
@@ -285,17 +269,11 @@ void CBossTwo::underAttack(int damage) {
 }
 
 void CBossTwo::runEffect() {
-    if (!m_bBaseNormal) {
-        if (m_pBase)
-            m_pBase->setColor(m_savedColor);
-        m_bBaseNormal = true;
-        m_fFlashTime = 0;
-    }
-    if (m_nPhase == 7)
-        runAction(eng::ScaleTo::create(10.0f, 0.5f));
+    if (cutFlash(m_fFlashTime, m_bBaseNormal) && m_pBase)
+        m_pBase->setColor(m_savedColor);
     // Six blasts over the lower half of the whole body, then straight to removal.
-    runBlasts(m_pEffect, {0, 0, CONTENT_WIDTH, CONTENT_HEIGHT / 2}, 6,
-              [this] { effectCallback(); });
+    runStageBlasts(this, m_nPhase, m_pEffect, {0, 0, CONTENT_WIDTH, CONTENT_HEIGHT / 2}, 6,
+                   [this] { effectCallback(); });
 }
 
 void CBossTwo::effectCallback() {
@@ -349,7 +327,5 @@ void CBossTwo::removeFreeWings() {
 void CBossTwo::removeSelf() {
     m_nPhase = 9;
     removeFreeWings();
-    reportBeaten();
-    unschedule("bossUpdate");
-    removeFromParent(true);
+    removeBeaten(this);
 }

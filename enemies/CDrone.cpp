@@ -25,14 +25,7 @@ constexpr eng::Vec2 kMuzzleR{5, -38};
 CDrone::~CDrone() = default;
 
 CDrone* CDrone::createDrone() {
-    auto* drone = new CDrone();
-    if (!drone->init() || !drone->createSprite()) {
-        delete drone;
-        return nullptr;
-    }
-    drone->setTag(TAG_DRONE);
-    drone->autorelease();
-    return drone;
+    return createBossNode(new CDrone(), TAG_DRONE);
 }
 
 bool CDrone::createSprite() {
@@ -57,9 +50,7 @@ void CDrone::onEnter() {
     m_pBody->setAnchorPoint({0.5f, kAnchorY});
     m_pBody->setPosition(CONTENT_WIDTH / 2, kAnchorY * CONTENT_HEIGHT);
     addChild(m_pBody, BOSS_Z);
-    m_pEffect = eng::Sprite::create();
-    m_pEffect->setPosition(CONTENT_WIDTH / 2, CONTENT_HEIGHT / 2);
-    addChild(m_pEffect, BOSS_Z);
+    m_pEffect = addEffect(this);
     m_nHP = poolHP(11000, 4000);
     m_savedColor = m_pBody->getColor();
     m_nState = STATE_ARRIVING;
@@ -108,10 +99,7 @@ void CDrone::fireTarget() {
 void CDrone::underAttack(int damage) {
     if (m_nState != STATE_FIGHTING)
         return;
-    if (m_bBaseNormal && m_pBody) {
-        m_pBody->setColor(HIT_RED);
-        m_bBaseNormal = false;
-    }
+    startFlash(m_pBody, m_bBaseNormal);
     m_nHP -= damage;
     if (m_nHP >= 1)
         return;

@@ -11,33 +11,18 @@
 namespace {
 
 constexpr const char* SCREEN = "mission selection";
-constexpr int Z_BANNER = 80;
-/// The first button sits this share of the screen height above the centre,
-/// and each next one 1.01 button heights lower.
-constexpr float FIRST_ROW = 0.3f;
-constexpr float ROW_STEP = 1.01f;
-/// The lock sits near the button's right end, half way up.
-constexpr float LOCK_INSET = 9;
+/// The mission buttons nearly touch; each lock sits near its button's right
+/// end, half way up.
+constexpr MenuParts::ListLayout LAYOUT{0.3f, 1.01f, 9, 0.5f};
 
 } // namespace
 
 eng::Scene* LevelScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene)
-        return nullptr;
-    if (LevelScene* layer = LevelScene::create())
-        scene->addChild(layer);
-    return scene;
+    return MenuParts::sceneWith<LevelScene>();
 }
 
 LevelScene* LevelScene::create() {
-    auto* layer = new LevelScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createAutoreleased<LevelScene>();
 }
 
 bool LevelScene::init() {
@@ -47,34 +32,22 @@ bool LevelScene::init() {
     m_vLevelItems.clear();
     m_vLocks.clear();
     m_pAudio = &director.audio();
-    m_pAudio->preloadMusic(MenuParts::MENU_MUSIC);
-    m_pAudio->preloadEffect(MenuParts::CLICK_SOUND);
+    MenuParts::preloadSounds(*m_pAudio);
     m_winSize = director.getVisibleSize();
     m_pFrameCache = &eng::SpriteFrameCache::get();
     m_nLanguage = static_cast<int>(director.getLanguage());
     std::strcpy(m_szPrefix, MenuParts::languagePrefix());
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-
-    eng::Sprite* background = MenuParts::makeSprite(SCREEN, "MainBG.png");
-    background->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-    background->setColor(MenuParts::DIM_COLOR);
-    addChild(background);
-
-    m_pBannerBar = MenuParts::makeSprite(SCREEN, "Bannerbar.png");
-    m_pBannerBar->setPosition(m_winSize.width / 2,
-                              m_winSize.height - m_pBannerBar->getContentSize().height / 2);
-    addChild(m_pBannerBar, Z_BANNER);
+    eng::Menu* menu = MenuParts::makeCentredMenu(m_winSize);
+    MenuParts::addBackground(*this, SCREEN, m_winSize)->setColor(MenuParts::DIM_COLOR);
+    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
 
     for (int i = 0; i < LEVEL_COUNT; ++i)
         addLevelUI("", menu);
     setLock();
 
-    m_pBackItem = MenuParts::makeButton(SCREEN, MenuParts::langFrame(m_szPrefix, "%sBack.png"),
-                                        [this](eng::MenuItem* item) { toPlayerCallback(item); });
-    m_pBackItem->setPosition(MenuParts::lowerLeft(m_winSize, m_pBackItem->getContentSize()));
-    menu->addItem(m_pBackItem);
+    m_pBackItem = MenuParts::addBackButton(*menu, SCREEN, m_szPrefix, m_winSize,
+                                           [this](eng::MenuItem* item) { toPlayerCallback(item); });
     addChild(menu);
 
     // No key listener: the back key does nothing on this screen.
@@ -86,17 +59,11 @@ void LevelScene::addLevelUI(const std::string&, eng::Menu* menu) {
     const int i = static_cast<int>(m_vLevelItems.size());
     char frame[160];
     std::snprintf(frame, sizeof frame, "%sLevel%02d.png", m_szPrefix, i + 1);
-    eng::MenuItem* button = MenuParts::makeButton(
-        SCREEN, frame, [this](eng::MenuItem* item) { selectLevelCallback(item); });
-    const eng::Size size = button->getContentSize();
-    button->setPosition(0, FIRST_ROW * m_winSize.height - ROW_STEP * size.height * i);
-    button->setUserData(i);
+    eng::MenuItem* button =
+        MenuParts::makeListButton(SCREEN, frame, i, m_winSize, LAYOUT,
+                                  [this](eng::MenuItem* item) { selectLevelCallback(item); });
     m_vLevelItems.push_back(button);
-
-    eng::Sprite* lock = MenuParts::makeSprite(SCREEN, "Lock.png");
-    lock->setPosition(size.width - LOCK_INSET, size.height / 2);
-    button->addChild(lock);
-    m_vLocks.push_back(lock);
+    m_vLocks.push_back(MenuParts::addLock(*button, SCREEN, LAYOUT));
     menu->addItem(button);
 }
 

@@ -37,6 +37,7 @@ public:
 
 private:
     LevelScene() = default;
+    friend LevelScene* eng::createAutoreleased<LevelScene>();
 
     eng::Size m_winSize;
     eng::SpriteFrameCache* m_pFrameCache = nullptr;

@@ -40,8 +40,7 @@ void MainUIScene::createOptionPanel() {
     m_pOptionPanel->setVisible(false);
     addChild(m_pOptionPanel);
 
-    m_pOptionMenu = eng::Menu::create();
-    m_pOptionMenu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+    m_pOptionMenu = MenuParts::makeCentredMenu(m_winSize);
     m_pOptionMenu->setVisible(false);
     addChild(m_pOptionMenu);
 

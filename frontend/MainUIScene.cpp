@@ -15,10 +15,10 @@
 namespace {
 
 constexpr const char* SCREEN = "main menu";
-constexpr int Z_BANNER = 80;
 /// The icon strip lies above the carousel and the exit dialog above every
 /// page; only the top bar covers them.
 constexpr int Z_RECOMMEND = 50;
+static_assert(Z_RECOMMEND < MenuParts::Z_BANNER);
 /// The recommendation layers lay themselves out for the whole design screen.
 constexpr float DESIGN_W = 480, DESIGN_H = 800;
 /// Up to five icons of 90 units, 20 apart, centred in the layers' own
@@ -67,22 +67,11 @@ std::string promotedPackage() {
 } // namespace
 
 eng::Scene* MainUIScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene)
-        return nullptr;
-    if (MainUIScene* layer = MainUIScene::create())
-        scene->addChild(layer, 0, LAYER_TAG);
-    return scene;
+    return MenuParts::sceneWith<MainUIScene>(LAYER_TAG);
 }
 
 MainUIScene* MainUIScene::create() {
-    auto* layer = new MainUIScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createAutoreleased<MainUIScene>();
 }
 
 bool MainUIScene::init() {
@@ -94,8 +83,7 @@ bool MainUIScene::init() {
     m_pAudio = &director.audio();
     m_vMainItems.clear();
 
-    m_pAudio->preloadMusic(MenuParts::MENU_MUSIC);
-    m_pAudio->preloadEffect(MenuParts::CLICK_SOUND);
+    MenuParts::preloadSounds(*m_pAudio);
     // Each visit to the title screen starts a new series of random draws.
     CommonUtil::setRandomSeed(static_cast<long>(CommonUtil::getCurrentTime()));
 
@@ -105,17 +93,10 @@ bool MainUIScene::init() {
          {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
         m_pFrameCache->addFramesFromFile(atlas);
 
-    m_pBannerBar = MenuParts::makeSprite(SCREEN, "Bannerbar.png");
-    m_pBannerBar->setPosition(m_winSize.width / 2,
-                              m_winSize.height - m_pBannerBar->getContentSize().height / 2);
-    addChild(m_pBannerBar, Z_BANNER);
+    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-
-    m_pBackground = MenuParts::makeSprite(SCREEN, "MainBG.png");
-    m_pBackground->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-    addChild(m_pBackground);
+    eng::Menu* menu = MenuParts::makeCentredMenu(m_winSize);
+    m_pBackground = MenuParts::addBackground(*this, SCREEN, m_winSize);
 
     createTitle();
     createCarousel(menu);

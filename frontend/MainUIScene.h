@@ -101,6 +101,7 @@ public:
 
 private:
     MainUIScene() = default;
+    friend MainUIScene* eng::createAutoreleased<MainUIScene>();
 
     // Set-up steps.
     void createTitle();

@@ -53,6 +53,59 @@ void MenuParts::playClick(eng::Audio& audio) {
     audio.playEffect(CLICK_SOUND, false, 1.0f, 0.0f, 1.0f);
 }
 
+void MenuParts::preloadSounds(eng::Audio& audio) {
+    audio.preloadMusic(MENU_MUSIC);
+    audio.preloadEffect(CLICK_SOUND);
+}
+
+eng::Sprite* MenuParts::addBannerBar(eng::Node& layer, const char* screen, eng::Size win) {
+    eng::Sprite* bar = makeSprite(screen, "Bannerbar.png");
+    bar->setPosition(win.width / 2, win.height - bar->getContentSize().height / 2);
+    layer.addChild(bar, Z_BANNER);
+    return bar;
+}
+
+eng::Sprite* MenuParts::addBackground(eng::Node& layer, const char* screen, eng::Size win) {
+    eng::Sprite* background = makeSprite(screen, "MainBG.png");
+    background->setPosition(win.width / 2, win.height / 2);
+    layer.addChild(background);
+    return background;
+}
+
+eng::Menu* MenuParts::makeCentredMenu(eng::Size win) {
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(win.width / 2, win.height / 2);
+    return menu;
+}
+
+eng::MenuItemSprite* MenuParts::makeListButton(const char* screen, const std::string& frame,
+                                               int row, eng::Size win, const ListLayout& layout,
+                                               eng::MenuCallback callback) {
+    eng::MenuItemSprite* button = makeButton(screen, frame, std::move(callback));
+    button->setPosition(0, layout.fFirstRow * win.height -
+                               layout.fRowStep * button->getContentSize().height * row);
+    button->setUserData(row);
+    return button;
+}
+
+eng::Sprite* MenuParts::addLock(eng::Node& button, const char* screen, const ListLayout& layout) {
+    const eng::Size size = button.getContentSize();
+    eng::Sprite* lock = makeSprite(screen, "Lock.png");
+    lock->setPosition(size.width - layout.fLockInset, size.height * layout.fLockHeight);
+    button.addChild(lock);
+    return lock;
+}
+
+eng::MenuItemSprite* MenuParts::addBackButton(eng::Menu& menu, const char* screen,
+                                              const char* prefix, eng::Size win,
+                                              eng::MenuCallback callback) {
+    eng::MenuItemSprite* back =
+        makeButton(screen, langFrame(prefix, "%sBack.png"), std::move(callback));
+    back->setPosition(lowerLeft(win, back->getContentSize()));
+    menu.addItem(back);
+    return back;
+}
+
 eng::Vec2 MenuParts::lowerLeft(eng::Size win, eng::Size item) {
     return {-win.width / 2 + CORNER_MARGIN * item.width,
             CORNER_MARGIN * item.height - win.height / 2};

@@ -1,7 +1,8 @@
 #pragma once
 // Pieces every front-end screen builds from: the language prefix, sprites and
-// buttons that survive a missing picture, the large number label and the
-// click sound.
+// buttons that survive a missing picture, the large number label, the click
+// sound, the backdrop the screens share (top bar, background, centred menu,
+// Back button) and the column of locked buttons of the two selection screens.
 
 #include "engine/engine.h"
 
@@ -13,6 +14,8 @@ namespace MenuParts {
 inline constexpr const char* CLICK_SOUND = "sounds/Click_01.ogg";
 /// The front end's background music, looping.
 inline constexpr const char* MENU_MUSIC = "sounds/MainUI.ogg";
+/// The top bar lies above every page and dialog of a screen.
+inline constexpr int Z_BANNER = 80;
 /// Colour of the background behind the pages and the later screens.
 inline constexpr eng::Color3 DIM_COLOR{51, 51, 51};
 
@@ -34,6 +37,47 @@ eng::NumberLabel* makeNumberLabel(const std::string& text);
 
 /// The click effect.
 void playClick(eng::Audio& audio);
+/// Loads the menu music and the click effect ahead of their first use.
+void preloadSounds(eng::Audio& audio);
+
+/// A scene whose only child is a new `T` (added with `tag`); an empty scene
+/// when the layer's set-up fails, null when the scene cannot be made.
+template <class T> eng::Scene* sceneWith(int tag = eng::kNoTag) {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene)
+        return nullptr;
+    if (T* layer = T::create())
+        scene->addChild(layer, 0, tag);
+    return scene;
+}
+
+/// The top bar "Bannerbar.png", hung from the top edge of a screen of `win`
+/// and added to `layer` above every page; returned for the caller to keep.
+eng::Sprite* addBannerBar(eng::Node& layer, const char* screen, eng::Size win);
+/// "MainBG.png" centred on a screen of `win`, added to `layer`.
+eng::Sprite* addBackground(eng::Node& layer, const char* screen, eng::Size win);
+/// An empty menu whose origin is the centre of a screen of `win`, so item
+/// places are relative to the centre.
+eng::Menu* makeCentredMenu(eng::Size win);
+/// Where a list screen (fighter or mission selection) puts its column of
+/// buttons and the lock on each.
+struct ListLayout {
+    float fFirstRow;   ///< first button's height above the centre, share of the screen height
+    float fRowStep;    ///< distance to the next button down, in button heights
+    float fLockInset;  ///< lock centre from the button's right end, points
+    float fLockHeight; ///< lock centre above the button's bottom, share of its height
+};
+/// Button `row` (0-based) of a list screen's column: the picture `frame`,
+/// `row` as its user data, placed by `layout` on a screen of `win`.
+eng::MenuItemSprite* makeListButton(const char* screen, const std::string& frame, int row,
+                                    eng::Size win, const ListLayout& layout,
+                                    eng::MenuCallback callback);
+/// A "Lock.png" sprite added to `button` where `layout` puts it; returned for
+/// the caller to show or hide.
+eng::Sprite* addLock(eng::Node& button, const char* screen, const ListLayout& layout);
+/// The language's "Back.png" button in the lower-left corner, added to `menu`.
+eng::MenuItemSprite* addBackButton(eng::Menu& menu, const char* screen, const char* prefix,
+                                   eng::Size win, eng::MenuCallback callback);
 
 /// The lower-left and lower-right corner places of a bottom button of size
 /// `item` on a screen of `win`, relative to the screen centre.

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* SCREEN = "mission briefing";
-constexpr int Z_BANNER = 80;
 /// The configuration background hangs from 0.9 of the screen height.
 constexpr float CONFIG_TOP = 0.9f;
 /// Label rows and the first property row, as shares of the screen height;
@@ -24,22 +23,11 @@ constexpr float PROPERTY_STEP = 0.1f;
 } // namespace
 
 eng::Scene* MissionScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene)
-        return nullptr;
-    if (MissionScene* layer = MissionScene::create())
-        scene->addChild(layer);
-    return scene;
+    return MenuParts::sceneWith<MissionScene>();
 }
 
 MissionScene* MissionScene::create() {
-    auto* layer = new MissionScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createAutoreleased<MissionScene>();
 }
 
 bool MissionScene::init() {
@@ -47,8 +35,7 @@ bool MissionScene::init() {
         return false;
     eng::Director& director = eng::Director::get();
     m_pAudio = &director.audio();
-    m_pAudio->preloadMusic(MenuParts::MENU_MUSIC);
-    m_pAudio->preloadEffect(MenuParts::CLICK_SOUND);
+    MenuParts::preloadSounds(*m_pAudio);
 
     CGlobalData& global = CGlobalData::getSingleton();
     m_aSaved = {global.getPlayerPoint(), global.getPlayerSpeed(), global.getPlayerArmor(),
@@ -60,10 +47,7 @@ bool MissionScene::init() {
     m_nLanguage = static_cast<int>(director.getLanguage());
     std::strcpy(m_szPrefix, MenuParts::languagePrefix());
 
-    m_pBannerBar = MenuParts::makeSprite(SCREEN, "Bannerbar.png");
-    m_pBannerBar->setPosition(m_winSize.width / 2,
-                              m_winSize.height - m_pBannerBar->getContentSize().height / 2);
-    addChild(m_pBannerBar, Z_BANNER);
+    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
 
     createBriefing();
     createConfiguration();
@@ -75,13 +59,8 @@ bool MissionScene::init() {
 }
 
 void MissionScene::createBriefing() {
-    m_pMissionMenu = eng::Menu::create();
-    m_pMissionMenu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-
-    eng::Sprite* background = MenuParts::makeSprite(SCREEN, "MainBG.png");
-    background->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-    background->setColor(MenuParts::DIM_COLOR);
-    addChild(background);
+    m_pMissionMenu = MenuParts::makeCentredMenu(m_winSize);
+    MenuParts::addBackground(*this, SCREEN, m_winSize)->setColor(MenuParts::DIM_COLOR);
 
     char frame[160];
     std::snprintf(frame, sizeof frame, "%sMission%02d.png", m_szPrefix,
@@ -109,15 +88,13 @@ void MissionScene::createConfiguration() {
     m_pConfigBG->setPosition(m_winSize.width / 2, CONFIG_TOP * m_winSize.height -
                                                       m_pConfigBG->getContentSize().height / 2);
     m_pConfigNode->addChild(m_pConfigBG);
-    m_pConfigMenu = eng::Menu::create();
-    m_pConfigMenu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+    m_pConfigMenu = MenuParts::makeCentredMenu(m_winSize);
     m_pConfigNode->addChild(m_pConfigMenu);
     addChild(m_pConfigNode);
 
-    m_pBackItem = MenuParts::makeButton(SCREEN, MenuParts::langFrame(m_szPrefix, "%sBack.png"),
-                                        [this](eng::MenuItem* item) { toMissionCallback(item); });
-    m_pBackItem->setPosition(MenuParts::lowerLeft(m_winSize, m_pBackItem->getContentSize()));
-    m_pConfigMenu->addItem(m_pBackItem);
+    m_pBackItem =
+        MenuParts::addBackButton(*m_pConfigMenu, SCREEN, m_szPrefix, m_winSize,
+                                 [this](eng::MenuItem* item) { toMissionCallback(item); });
     m_pSaveItem = MenuParts::makeButton(SCREEN, MenuParts::langFrame(m_szPrefix, "%sSave.png"),
                                         [this](eng::MenuItem* item) { saveSetCallback(item); });
     m_pSaveItem->setPosition(MenuParts::lowerRight(m_winSize, m_pSaveItem->getContentSize()));

@@ -56,6 +56,7 @@ public:
 
 private:
     MissionScene() = default;
+    friend MissionScene* eng::createAutoreleased<MissionScene>();
 
     /// One property row: its buttons, background and fill bar.
     struct PropertyRow {

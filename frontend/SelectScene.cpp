@@ -11,37 +11,22 @@
 namespace {
 
 constexpr const char* SCREEN = "fighter selection";
-constexpr int Z_BANNER = 80;
 /// Frame series are numbered from 1 and hold at most 32 pictures.
 constexpr int MAX_PREVIEW_FRAMES = 32;
 constexpr eng::Size PREVIEW_SIZE{311, 221};
 constexpr float PREVIEW_X = 75;
-/// The first button sits this share of the screen height above the centre,
-/// and each next one 1.1 button heights lower.
-constexpr float FIRST_ROW = 0.3f;
-constexpr float ROW_STEP = 1.1f;
-/// The lock sits near the button's right end, a quarter up.
-constexpr float LOCK_INSET = 13;
+/// The fighter buttons stand a tenth of a button apart; each lock sits near
+/// its button's right end, a quarter up.
+constexpr MenuParts::ListLayout LAYOUT{0.3f, 1.1f, 13, 0.25f};
 
 } // namespace
 
 eng::Scene* SelectScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (!scene)
-        return nullptr;
-    if (SelectScene* layer = SelectScene::create())
-        scene->addChild(layer);
-    return scene;
+    return MenuParts::sceneWith<SelectScene>();
 }
 
 SelectScene* SelectScene::create() {
-    auto* layer = new SelectScene();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createAutoreleased<SelectScene>();
 }
 
 bool SelectScene::init() {
@@ -51,25 +36,15 @@ bool SelectScene::init() {
     m_vPlaneItems.clear();
     m_vLocks.clear();
     m_pAudio = &director.audio();
-    m_pAudio->preloadMusic(MenuParts::MENU_MUSIC);
-    m_pAudio->preloadEffect(MenuParts::CLICK_SOUND);
+    MenuParts::preloadSounds(*m_pAudio);
     m_winSize = director.getVisibleSize();
     m_pFrameCache = &eng::SpriteFrameCache::get();
     m_nLanguage = static_cast<int>(director.getLanguage());
     std::strcpy(m_szPrefix, MenuParts::languagePrefix());
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-
-    eng::Sprite* background = MenuParts::makeSprite(SCREEN, "MainBG.png");
-    background->setPosition(m_winSize.width / 2, m_winSize.height / 2);
-    background->setColor(MenuParts::DIM_COLOR);
-    addChild(background);
-
-    m_pBannerBar = MenuParts::makeSprite(SCREEN, "Bannerbar.png");
-    m_pBannerBar->setPosition(m_winSize.width / 2,
-                              m_winSize.height - m_pBannerBar->getContentSize().height / 2);
-    addChild(m_pBannerBar, Z_BANNER);
+    eng::Menu* menu = MenuParts::makeCentredMenu(m_winSize);
+    MenuParts::addBackground(*this, SCREEN, m_winSize)->setColor(MenuParts::DIM_COLOR);
+    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
 
     for (int i = 0; i < PLANE_COUNT; ++i) {
         char name[32];
@@ -78,10 +53,8 @@ bool SelectScene::init() {
     }
     setLock();
 
-    m_pBackItem = MenuParts::makeButton(SCREEN, MenuParts::langFrame(m_szPrefix, "%sBack.png"),
-                                        [this](eng::MenuItem* item) { toMainCallback(item); });
-    m_pBackItem->setPosition(MenuParts::lowerLeft(m_winSize, m_pBackItem->getContentSize()));
-    menu->addItem(m_pBackItem);
+    m_pBackItem = MenuParts::addBackButton(*menu, SCREEN, m_szPrefix, m_winSize,
+                                           [this](eng::MenuItem* item) { toMainCallback(item); });
     addChild(menu);
 
     // No key listener: the back key does nothing on this screen.
@@ -93,19 +66,14 @@ void SelectScene::addPlayerUI(const std::string& name, const std::string&, eng::
     const int i = static_cast<int>(m_vPlaneItems.size());
     char frame[160];
     std::snprintf(frame, sizeof frame, "%sPlane%02d.png", m_szPrefix, i + 1);
-    eng::MenuItem* button = MenuParts::makeButton(
-        SCREEN, frame, [this](eng::MenuItem* item) { selectPlayerCallback(item); });
-    const eng::Size size = button->getContentSize();
-    button->setPosition(0, FIRST_ROW * m_winSize.height - ROW_STEP * size.height * i);
-    button->setUserData(i);
+    eng::MenuItem* button =
+        MenuParts::makeListButton(SCREEN, frame, i, m_winSize, LAYOUT,
+                                  [this](eng::MenuItem* item) { selectPlayerCallback(item); });
     m_vPlaneItems.push_back(button);
 
+    // The lock goes on after the preview so that it is drawn over it.
     addAnimationToUI(button, name);
-
-    eng::Sprite* lock = MenuParts::makeSprite(SCREEN, "Lock.png");
-    lock->setPosition(size.width - LOCK_INSET, size.height / 4);
-    button->addChild(lock);
-    m_vLocks.push_back(lock);
+    m_vLocks.push_back(MenuParts::addLock(*button, SCREEN, LAYOUT));
     menu->addItem(button);
 }
 

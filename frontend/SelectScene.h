@@ -37,6 +37,7 @@ public:
 
 private:
     SelectScene() = default;
+    friend SelectScene* eng::createAutoreleased<SelectScene>();
 
     eng::Size m_winSize;
     eng::SpriteFrameCache* m_pFrameCache = nullptr;
