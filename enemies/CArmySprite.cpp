@@ -3,19 +3,16 @@
 
 #include "enemies/CArmySprite.h"
 
-#include "battle/CAssess.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "enemies/HitFlash.h"
+#include "enemies/UnitDeath.h"
 #include "state/GlobalData.h"
-
-#include "combat/CItemSprite.h"
-#include "player/ItemKinds.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr float kFlashTime = 0.1f;    // seconds the red hit flash shows
 constexpr float kExplodeDelay = 0.1f; // seconds per explosion frame
 constexpr float kHatchDelay = 0.2f;   // seconds per hatch frame
 constexpr int kMaxFrames = 32;
@@ -26,10 +23,9 @@ constexpr int kFrameWreck = 4;
 constexpr int kFrameAltWreck = 5;
 constexpr int kFrameHatchFirst = 10;
 constexpr int kFrameHatchOpen = 16;
-constexpr float kDropChance = 0.6f;
 constexpr float kAltSkinChance = 0.5f;
 constexpr float kTopBand = 75.0f;
-constexpr eng::Color3 kHitRed{255, 0, 0};
+constexpr int kHighBadge = 3; // a ground unit's badge above the wreck
 
 /// Where the turret sits on the body (share of the body size) and the
 /// point of the turret picture it turns about, by ARMY_KINDS.
@@ -194,14 +190,7 @@ void CArmySprite::enemyUpdate(float dt) {
     else
         m_nState = ARMY_STATE_WRECK;
 
-    if (!m_bNormalColor) {
-        m_fFlashTime += dt;
-        if (m_fFlashTime > kFlashTime) {
-            m_fFlashTime = 0;
-            m_pTurret->setColor(m_savedColor);
-            m_bNormalColor = true;
-        }
-    }
+    HitFlash::recover(dt, {&m_pTurret, 1}, m_bNormalColor, m_savedColor, m_fFlashTime);
 }
 
 bool CArmySprite::isInScene() const {
@@ -218,11 +207,7 @@ void CArmySprite::underAttack(int damage) {
     if (m_nState > ARMY_STATE_ACTIVE || m_nState == ARMY_STATE_NEW)
         return;
     m_armyData.nHP -= damage;
-    if (m_bNormalColor) {
-        m_bNormalColor = false;
-        m_savedColor = m_pTurret->getColor();
-        m_pTurret->setColor(kHitRed);
-    }
+    HitFlash::start({&m_pTurret, 1}, m_bNormalColor, m_savedColor);
     // Exactly 0 hit points still stands.
     if (m_armyData.nHP < 0)
         explode();
@@ -243,41 +228,17 @@ void CArmySprite::explode() {
     global.addScore(m_armyData.nScore);
     m_pAudio->playEffect("sounds/Explode02.ogg");
     global.addDesArmyScore(m_landData.nKind);
-    if (eng::Node* layer = getParent()) {
-        const eng::Vec2 pos = getPosition();
-        ASSESS_DATA low{CommonUtil::getRandom() < 0.5f ? 0 : 1, pos};
-        ASSESS_DATA high{3, {pos.x, pos.y + getContentSize().height * 0.5f}};
-        if (CAssess* badge = CAssess::createAssess(low))
-            layer->addChild(badge, BADGE_Z);
-        if (CAssess* badge = CAssess::createAssess(high))
-            layer->addChild(badge, BADGE_Z);
-    }
+    UnitDeath::showBadges(getParent(), getPosition(), kHighBadge, getContentSize().height * 0.5f,
+                          BADGE_Z);
     runEffect();
 }
 
 void CArmySprite::runEffect() {
-    eng::Animation* boom =
-        eng::Animation::createFromFormat("Explode02_%02d.png", 1, kMaxFrames, kExplodeDelay);
-    auto* done = eng::CallFunc::create([this] { removeSelf(); });
-    if (!boom || boom->frames().empty()) {
-        m_pEffect->runAction(done);
-        return;
-    }
-    boom->setRestoreOriginalFrame(true);
-    m_pEffect->runAction(eng::Sequence::create({eng::Animate::create(boom), done}));
+    UnitDeath::runExplosion(m_pEffect, "Explode02_%02d.png", kExplodeDelay,
+                            [this] { removeSelf(); });
 }
 
 void CArmySprite::removeSelf() {
-    CGlobalData& global = CGlobalData::getSingleton();
-    // At most one pickup per six seconds of battle time.
-    if (global.isDropItem() && CommonUtil::getRandom() < kDropChance) {
-        global.recordDropTime();
-        if (eng::Node* layer = getParent()) {
-            if (auto* item = CItemSprite::createItem(ITEM_NONE)) {
-                item->setPosition(getPosition());
-                layer->addChild(item, PICKUP_Z);
-            }
-        }
-    }
+    UnitDeath::dropPickup(getParent(), getPosition(), PICKUP_Z);
     m_nState = ARMY_STATE_WRECK;
 }

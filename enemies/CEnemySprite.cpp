@@ -4,34 +4,20 @@
 
 #include "enemies/CEnemySprite.h"
 
-#include "battle/CAssess.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "enemies/HitFlash.h"
+#include "enemies/UnitDeath.h"
+#include "enemies/UnitShadow.h"
 #include "state/GlobalData.h"
-
-#include "combat/CItemSprite.h"
-#include "player/ItemKinds.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr float kFlashTime = 0.1f;      // seconds the red hit flash shows
 constexpr float kExplodeDelay = 0.066f; // seconds per explosion frame
 constexpr int kMaxFrames = 32;
-constexpr float kDropChance = 0.6f;
-constexpr eng::Color3 kHitRed{255, 0, 0};
-
-// Badge kinds of a kill: 0 or 1 at the wreck, 2 above it.
-void showBadges(eng::Node* layer, eng::Vec2 pos, float halfHeight) {
-    int first = CommonUtil::getRandom() < 0.5f ? 0 : 1;
-    ASSESS_DATA low{first, pos};
-    ASSESS_DATA high{2, {pos.x, pos.y + halfHeight}};
-    if (CAssess* badge = CAssess::createAssess(low))
-        layer->addChild(badge, CEnemySprite::BADGE_Z);
-    if (CAssess* badge = CAssess::createAssess(high))
-        layer->addChild(badge, CEnemySprite::BADGE_Z);
-}
+constexpr int kHighBadge = 2; // an aircraft's badge above the wreck
 
 } // namespace
 
@@ -133,34 +119,19 @@ void CEnemySprite::onExit() {
 }
 
 void CEnemySprite::placeShadow() {
-    eng::Sprite* shadow = m_pShadow.get();
-    if (!shadow)
-        return;
-    eng::Vec2 corner = getBoundingBox().origin;
-    shadow->setPosition(corner.x + getContentSize().width, corner.y);
-    shadow->setRotation(getRotation());
+    UnitShadow::place(m_pShadow.get(), *this);
 }
 
 void CEnemySprite::createShadow() {
-    eng::Node* layer = getParent();
-    if (!layer || m_pShadow.get())
+    if (m_pShadow.get())
         return;
     const char* picture =
         m_flyData.nAttitude == ATTITUDE_MINE_FALL ? "Shadow_Mine.png" : "Shadow.png";
-    eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName(picture);
-    if (!shadow)
-        return;
-    shadow->setScale(0.8f);
-    m_pShadow = shadow;
-    placeShadow();
-    // Below every aircraft, on the ground.
-    layer->addChild(shadow, SHADOW_Z);
+    m_pShadow = UnitShadow::create(getParent(), *this, picture, SHADOW_Z);
 }
 
 void CEnemySprite::removeShadow() {
-    if (eng::Sprite* shadow = m_pShadow.get())
-        shadow->removeFromParent(true);
-    m_pShadow.reset();
+    UnitShadow::remove(m_pShadow);
 }
 
 void CEnemySprite::enemyUpdate(float dt) {
@@ -178,15 +149,7 @@ void CEnemySprite::enemyUpdate(float dt) {
     default:
         break;
     }
-    if (!m_bNormalColor) {
-        m_fFlashTime += dt;
-        if (m_fFlashTime > kFlashTime) {
-            m_fFlashTime = 0;
-            for (eng::Sprite* frame : m_vecFrames)
-                frame->setColor(m_savedColor);
-            m_bNormalColor = true;
-        }
-    }
+    HitFlash::recover(dt, m_vecFrames, m_bNormalColor, m_savedColor, m_fFlashTime);
 }
 
 bool CEnemySprite::isInScene() const {
@@ -202,12 +165,7 @@ void CEnemySprite::underAttack(int damage) {
     if (m_nState >= ENEMY_STATE_EXPLODING)
         return;
     m_enemyData.nHP -= damage;
-    if (m_bNormalColor && !m_vecFrames.empty()) {
-        m_savedColor = m_vecFrames.front()->getColor();
-        for (eng::Sprite* frame : m_vecFrames)
-            frame->setColor(kHitRed);
-        m_bNormalColor = false;
-    }
+    HitFlash::start(m_vecFrames, m_bNormalColor, m_savedColor);
     // Exactly 0 hit points still flies.
     if (m_enemyData.nHP < 0)
         explode(getBoundingBox().origin);
@@ -222,8 +180,8 @@ void CEnemySprite::explode(eng::Vec2 badgePos) {
     global.addScore(m_enemyData.nScore);
     m_pAudio->playEffect("sounds/Explode01.ogg");
     global.addDesAirScore(m_flyData.nKind);
-    if (eng::Node* layer = getParent())
-        showBadges(layer, badgePos, getContentSize().height * 0.5f);
+    UnitDeath::showBadges(getParent(), badgePos, kHighBadge, getContentSize().height * 0.5f,
+                          BADGE_Z);
     // The flight stops where it is.
     stopAllActions();
     removeShadow();
@@ -231,31 +189,14 @@ void CEnemySprite::explode(eng::Vec2 badgePos) {
 }
 
 void CEnemySprite::runEffect() {
-    eng::Animation* boom =
-        eng::Animation::createFromFormat("Explode01_%02d.png", 1, kMaxFrames, kExplodeDelay);
-    auto* done = eng::CallFunc::create([this] { removeSelf(); });
-    if (!boom) {
-        m_pEffect->runAction(done);
-        return;
-    }
-    boom->setRestoreOriginalFrame(true);
-    m_pEffect->runAction(eng::Sequence::create({eng::Animate::create(boom), done}));
+    UnitDeath::runExplosion(m_pEffect, "Explode01_%02d.png", kExplodeDelay,
+                            [this] { removeSelf(); });
 }
 
 void CEnemySprite::removeSelf() {
-    CGlobalData& global = CGlobalData::getSingleton();
-    // At most one pickup per six seconds of battle time.
-    if (global.isDropItem() && CommonUtil::getRandom() < kDropChance) {
-        global.recordDropTime();
-        if (eng::Node* layer = getParent()) {
-            if (auto* item = CItemSprite::createItem(ITEM_NONE)) {
-                eng::Vec2 corner = getBoundingBox().origin;
-                item->setPosition(corner.x + CONTENT_WIDTH * 0.5f,
-                                  corner.y + CONTENT_HEIGHT * 0.5f);
-                layer->addChild(item, PICKUP_Z);
-            }
-        }
-    }
+    const eng::Vec2 corner = getBoundingBox().origin;
+    UnitDeath::dropPickup(
+        getParent(), {corner.x + CONTENT_WIDTH * 0.5f, corner.y + CONTENT_HEIGHT * 0.5f}, PICKUP_Z);
     m_nState = ENEMY_STATE_FINISHED;
 }
 

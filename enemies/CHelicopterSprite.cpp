@@ -4,26 +4,20 @@
 
 #include "enemies/CHelicopterSprite.h"
 
-#include "battle/CAssess.h"
 #include "combat/Tags.h"
-#include "common/Random.h"
+#include "enemies/HitFlash.h"
+#include "enemies/UnitDeath.h"
+#include "enemies/UnitShadow.h"
 #include "state/GlobalData.h"
-
-#include "combat/CItemSprite.h"
-#include "player/ItemKinds.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr float kFlashTime = 0.1f;    // seconds the red hit flash shows
 constexpr float kExplodeDelay = 0.1f; // seconds per explosion frame
-constexpr int kMaxFrames = 32;
-constexpr float kDropChance = 0.6f;
-constexpr float kRotorSpin = 180.0f; // degrees per second
-constexpr float kShadowScale = 0.8f;
+constexpr int kHighBadge = 3;         // a helicopter's badge above the wreck
+constexpr float kRotorSpin = 180.0f;  // degrees per second
 constexpr float kTopBand = 75.0f;
-constexpr eng::Color3 kHitRed{255, 0, 0};
 
 } // namespace
 
@@ -109,32 +103,17 @@ void CHelicopterSprite::onExit() {
 }
 
 void CHelicopterSprite::placeShadow() {
-    eng::Sprite* shadow = m_pShadow.get();
-    if (!shadow)
-        return;
-    eng::Vec2 corner = getBoundingBox().origin;
-    shadow->setPosition(corner.x + getContentSize().width, corner.y);
-    shadow->setRotation(getRotation());
+    UnitShadow::place(m_pShadow.get(), *this);
 }
 
 void CHelicopterSprite::createShadow() {
-    eng::Node* layer = getParent();
-    if (!layer || m_pShadow.get())
+    if (m_pShadow.get())
         return;
-    eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("Shadow_H.png");
-    if (!shadow)
-        return;
-    shadow->setScale(kShadowScale);
-    m_pShadow = shadow;
-    placeShadow();
-    // On the ground, below every aircraft.
-    layer->addChild(shadow, SHADOW_Z);
+    m_pShadow = UnitShadow::create(getParent(), *this, "Shadow_H.png", SHADOW_Z);
 }
 
 void CHelicopterSprite::removeShadow() {
-    if (eng::Sprite* shadow = m_pShadow.get())
-        shadow->removeFromParent(true);
-    m_pShadow.reset();
+    UnitShadow::remove(m_pShadow);
 }
 
 void CHelicopterSprite::enemyUpdate(float dt) {
@@ -149,14 +128,7 @@ void CHelicopterSprite::enemyUpdate(float dt) {
         m_pPropeller->setRotation(m_pPropeller->getRotation() + kRotorSpin * dt);
         boundPlayer();
     }
-    if (!m_bNormalColor) {
-        m_fFlashTime += dt;
-        if (m_fFlashTime > kFlashTime) {
-            m_fFlashTime = 0;
-            m_pBody->setColor(m_savedColor);
-            m_bNormalColor = true;
-        }
-    }
+    HitFlash::recover(dt, {&m_pBody, 1}, m_bNormalColor, m_savedColor, m_fFlashTime);
 }
 
 bool CHelicopterSprite::isInScene() const {
@@ -171,11 +143,7 @@ bool CHelicopterSprite::isCheck() const {
 void CHelicopterSprite::underAttack(int damage) {
     if (m_nState > HELI_STATE_LEAVING)
         return;
-    if (m_bNormalColor) {
-        m_bNormalColor = false;
-        m_savedColor = m_pBody->getColor();
-        m_pBody->setColor(kHitRed);
-    }
+    HitFlash::start({&m_pBody, 1}, m_bNormalColor, m_savedColor);
     m_enemyData.nHP -= damage;
     // Exactly 0 hit points still flies.
     if (m_enemyData.nHP >= 0)
@@ -191,15 +159,8 @@ void CHelicopterSprite::underAttack(int damage) {
     global.addScore(m_enemyData.nScore);
     m_pAudio->playEffect("sounds/Explode02.ogg");
     global.addDesAirScore(m_flyData.nKind);
-    if (eng::Node* layer = getParent()) {
-        const eng::Vec2 pos = getPosition();
-        ASSESS_DATA low{CommonUtil::getRandom() < 0.5f ? 0 : 1, pos};
-        ASSESS_DATA high{3, {pos.x, pos.y + getContentSize().height * 0.5f}};
-        if (CAssess* badge = CAssess::createAssess(low))
-            layer->addChild(badge, BADGE_Z);
-        if (CAssess* badge = CAssess::createAssess(high))
-            layer->addChild(badge, BADGE_Z);
-    }
+    UnitDeath::showBadges(getParent(), getPosition(), kHighBadge, getContentSize().height * 0.5f,
+                          BADGE_Z);
     removeShadow();
     // The turn, volley or climb under way ends here.
     stopAllActions();
@@ -207,28 +168,11 @@ void CHelicopterSprite::underAttack(int damage) {
 }
 
 void CHelicopterSprite::runEffect() {
-    eng::Animation* boom =
-        eng::Animation::createFromFormat("Explode01_%02d.png", 1, kMaxFrames, kExplodeDelay);
-    auto* done = eng::CallFunc::create([this] { removeSelf(); });
-    if (!boom || boom->frames().empty()) {
-        m_pEffect->runAction(done);
-        return;
-    }
-    boom->setRestoreOriginalFrame(true);
-    m_pEffect->runAction(eng::Sequence::create({eng::Animate::create(boom), done}));
+    UnitDeath::runExplosion(m_pEffect, "Explode01_%02d.png", kExplodeDelay,
+                            [this] { removeSelf(); });
 }
 
 void CHelicopterSprite::removeSelf() {
-    CGlobalData& global = CGlobalData::getSingleton();
-    // At most one pickup per six seconds of battle time.
-    if (global.isDropItem() && CommonUtil::getRandom() < kDropChance) {
-        global.recordDropTime();
-        if (eng::Node* layer = getParent()) {
-            if (auto* item = CItemSprite::createItem(ITEM_NONE)) {
-                item->setPosition(getPosition());
-                layer->addChild(item, PICKUP_Z);
-            }
-        }
-    }
+    UnitDeath::dropPickup(getParent(), getPosition(), PICKUP_Z);
     m_nState = HELI_STATE_FINISHED;
 }
