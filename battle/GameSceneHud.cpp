@@ -77,24 +77,19 @@ void GameScene::createHud(eng::Menu* menu) {
     m_pHoldItemIcon->setVisible(false);
     hud->addChild(m_pHoldItemIcon);
 
-    char text[32];
-    std::snprintf(text, sizeof text, "%07d", global.getCurScore());
-    m_pScoreLabel = makeLabel(text, false);
-    m_pScoreLabel->setAnchorPoint({0, 0.5f});
-    m_pScoreLabel->setPosition(0.41f * size.width, 0.523f * size.height);
-    hud->addChild(m_pScoreLabel);
-
-    std::snprintf(text, sizeof text, "%d", global.getLife());
-    m_pLifeLabel = makeLabel(text, false);
-    m_pLifeLabel->setAnchorPoint({0, 0.5f});
-    m_pLifeLabel->setPosition(0.9f * size.width, 0.437f * size.height);
-    hud->addChild(m_pLifeLabel);
-
-    std::snprintf(text, sizeof text, "%2d", global.getRocket());
-    m_pRocketLabel = makeLabel(text, false);
-    m_pRocketLabel->setAnchorPoint({0, 0.5f});
-    m_pRocketLabel->setPosition(0.666f * size.width, 0.523f * size.height);
-    hud->addChild(m_pRocketLabel);
+    // The three counters share one font, a left-middle anchor and the strip.
+    const auto addCounter = [&](const char* format, int value, float x, float y) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, value);
+        eng::NumberLabel* label = makeLabel(text, false);
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(x * size.width, y * size.height);
+        hud->addChild(label);
+        return label;
+    };
+    m_pScoreLabel = addCounter("%07d", global.getCurScore(), 0.41f, 0.523f);
+    m_pLifeLabel = addCounter("%d", global.getLife(), 0.9f, 0.437f);
+    m_pRocketLabel = addCounter("%2d", global.getRocket(), 0.666f, 0.523f);
 
     m_pPauseItem = makeButton("Pause.png", &GameScene::pauseCallback);
     m_pPauseItem->setPosition(-0.425f * m_winSize.width, 0.365f * m_winSize.height - 2);

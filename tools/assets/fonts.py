@@ -19,8 +19,8 @@ FACE = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
 S = 4   # drawn at four times the size, then reduced
 
 
-def sheet(spec):
-    _, gw, gh, size, top, bottom = spec
+def sheet(font):
+    _, gw, gh, size, top, bottom = font
     fnt = ImageFont.truetype(FACE, size * S)
     out = blank(gw * len(CHARS), gh)
     for i, ch in enumerate(CHARS):
@@ -39,8 +39,8 @@ def sheet(spec):
     return out
 
 
-def writer(spec):
+def writer(font):
     def write(abs_path, _rel):
         os.makedirs(os.path.dirname(abs_path), exist_ok=True)
-        sheet(spec).save(abs_path, optimize=False, compress_level=9)
+        sheet(font).save(abs_path, optimize=False, compress_level=9)
     return write
