@@ -9,8 +9,10 @@
 #include "enemies/CEnemySprite.h"
 #include "state/GlobalData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace boss_parts {
@@ -59,8 +61,12 @@ bool isEndless() {
 int poolHP(int normal, int endlessBase) {
     if (!isEndless())
         return normal;
-    const float factor = CGlobalData::getSingleton().getEndlessNum() * 0.4f + 1.0f;
-    return static_cast<int>(factor) * endlessBase;
+    // (n x 0.4 + 1) x base = base + 2 n base / 5, kept in whole numbers so
+    // that 1.8 x 8000 is 14400 and not 14399; a very long run stops growing
+    // at the largest pool an int holds.
+    const long long beaten = std::max(0, CGlobalData::getSingleton().getEndlessNum());
+    const long long hp = endlessBase + 2 * beaten * endlessBase / 5;
+    return static_cast<int>(std::min<long long>(hp, std::numeric_limits<int>::max()));
 }
 
 void escortUpdate(eng::Node* boss, float& timer, float dt) {

@@ -205,8 +205,8 @@ TEST_F(MultiPartBossTest, EndlessPoolsGrowWithTheBossesBeaten) {
     ASSERT_EQ(global().getEndlessNum(), 2);
     CBossThree* boss = addBoss<CBossThree>();
     ASSERT_TRUE(boss);
-    // int(2 x 0.4 + 1) = 1: the 8000 base stays 8000.
-    EXPECT_EQ(boss->getHP(), 8000);
+    // int((2 x 0.4 + 1) x 8000) = int(1.8 x 8000).
+    EXPECT_EQ(boss->getHP(), 14400);
     stepUntil([&] { return boss->isCheck(); });
     boss->underAttack(boss->getHP());
     stepUntil([&] { return boss->getState() == CBossThree::STATE_STAGE2; });
