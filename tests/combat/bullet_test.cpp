@@ -412,6 +412,30 @@ TEST_F(BulletTest, ShieldTurnsShotsFromAboveButNotLasersRocketsOrShotsFromBelow)
     EXPECT_LT(player->getCurData().nHP, fullHP);
 }
 
+TEST_F(BulletTest, ShieldReachesSixtyFourPointsAboveTheFighter) {
+    CPlayerSprite* player = addActivePlayer(PLAYER_PLANE_01, {240, 160});
+    ASSERT_TRUE(player);
+    player->unscheduleAll(); // holds still and does not fire
+    player->addItem(ITEM_SHIELD_TAKEN);
+    ASSERT_TRUE(player->isShieldTaken());
+    struct Case {
+        eng::Vec2 offset; // of a shot standing still, from the fighter's centre
+        bool turned;
+    } const cases[] = {
+        {{0, 63.9f}, true},  {{0, 64.1f}, false},   {{45, 45}, true}, {{46, 46}, false},
+        {{-63, 0.5f}, true}, {{-63, -0.5f}, false}, {{0, 20}, true},  {{20, -1}, false},
+    };
+    for (const Case& c : cases) {
+        CBullet* b = addBullet(TAG_ENEMY_BULLET, shot(BULLET_03, 0, {0, -1}, 7), BULLET_04,
+                               eng::Vec2{240, 160} + c.offset);
+        ASSERT_TRUE(b);
+        engine.step(1);
+        EXPECT_EQ(b->getTag(), c.turned ? TAG_PLAYER_BULLET : TAG_ENEMY_BULLET)
+            << c.offset.x << "," << c.offset.y;
+        b->removeFromParent();
+    }
+}
+
 TEST_F(BulletTest, ShotThatMeetsAFighterWhoIgnoresDamageStillVanishes) {
     CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
     ASSERT_TRUE(player);

@@ -17,7 +17,8 @@ using test::CombatStage;
 
 constexpr float W = 480;
 constexpr float H = 800;
-constexpr float TOP = H - CItemSprite::TOP_MARGIN;
+/// Pickups bounce 135 points below the top: the heads-up band and 60 more.
+constexpr float TOP = H - 135;
 
 /// Pickups in the layer, oldest first.
 std::vector<CItemSprite*> pickupsIn(eng::Node* layer) {
@@ -201,6 +202,32 @@ TEST_F(PickupTest, EachKindIsCollectedOnItsFirstFrameWithItsBadgeAndSound) {
         engine.step(1);
         EXPECT_EQ(item->getParent(), nullptr) << c.kind;
         player->removeAllItem();
+        player->removeFromParent();
+    }
+}
+
+TEST_F(PickupTest, HealthPickupHealsTenAndFivePercentMorePerBonusPoint) {
+    struct Case {
+        int bonus, hp, healed;
+    } const cases[] = {
+        {0, 50, 60},  {4, 50, 62}, {3, 50, 61}, // 11.5 is truncated
+        {0, 95, 100},                           // never past the maximum of 100
+        {0, 0, 10},
+    };
+    for (const Case& c : cases) {
+        CPlayerSprite* player = addActivePlayer(PLAYER_PLANE_01, {240, 160});
+        ASSERT_TRUE(player);
+        player->unscheduleAll();
+        ASSERT_EQ(player->getBaseData().nHP, 100);
+        PLAYER_DATA d = player->getCurData();
+        d.nBonus = c.bonus;
+        d.nHP = c.hp;
+        player->setCurData(d);
+        CItemSprite* item = addItem(ITEM_HP, {245, 162});
+        ASSERT_TRUE(item);
+        engine.step(1);
+        ASSERT_EQ(item->getState(), CItemSprite::ITEM_STATE_REMOVE);
+        EXPECT_EQ(player->getCurData().nHP, c.healed) << "bonus " << c.bonus << " from " << c.hp;
         player->removeFromParent();
     }
 }

@@ -16,6 +16,8 @@ using test::CombatStage;
 
 constexpr int RISE_FRAMES = 30; // 0.5 s
 constexpr int HALO_FRAMES = 48; // 0.8 s
+/// What one explosion takes from every enemy it reaches.
+constexpr int BOMB_DAMAGE = 1000;
 
 class SuperBombTest : public CombatStage {
 protected:
@@ -114,10 +116,10 @@ TEST_F(SuperBombTest, ExplosionHitsEveryEnemyAndClearsTheirFireButSparesThePlaye
     EXPECT_EQ(global().getDesAirScoreByIndex(ENEMY_PLANE_01), 3);
     // Ground units and helicopters take it too, wherever they are.
     EXPECT_TRUE(tank->getState() == CArmySprite::ARMY_STATE_EXPLODING ||
-                tank->getHP() == tankHP - CSuperBomb::BOMB_DAMAGE);
+                tank->getHP() == tankHP - BOMB_DAMAGE);
     EXPECT_LT(tank->getHP(), tankHP);
     EXPECT_TRUE(heli->getState() == CHelicopterSprite::HELI_STATE_EXPLODING ||
-                heli->getHP() == heliHP - CSuperBomb::BOMB_DAMAGE);
+                heli->getHP() == heliHP - BOMB_DAMAGE);
     EXPECT_LT(heli->getHP(), heliHP);
     EXPECT_NE(enemyShot->getState(), CBullet::BULLET_STATE_FLYING);
     engine.step(1);
@@ -176,7 +178,7 @@ TEST_F(SuperBombTest, HurtsTheBossOnlyWhenItExplodesOnItsHitRectangle) {
         bomb->stopAllActions();
         bomb->setPosition(c.onTheBoss ? box.center() : eng::Vec2{box.minX() - 5, box.midY()});
         bomb->runExplode();
-        EXPECT_EQ(boss->getHP(), c.hurt ? hp - CSuperBomb::BOMB_DAMAGE : hp) << c.name;
+        EXPECT_EQ(boss->getHP(), c.hurt ? hp - BOMB_DAMAGE : hp) << c.name;
         boss->removeFromParent();
         bomb->removeFromParent();
         for (eng::Node* child : childrenTagged(TAG_ENEMY_BULLET))
@@ -206,7 +208,7 @@ TEST_F(SuperBombTest, HitsTheLastMissionsDronesWhereverItExplodes) {
         bomb->stopAllActions();
         bomb->setPosition(400, 100); // far from the drone
         bomb->runExplode();
-        EXPECT_EQ(drone->getHP(), c.hurt ? hp - CSuperBomb::BOMB_DAMAGE : hp) << c.mission;
+        EXPECT_EQ(drone->getHP(), c.hurt ? hp - BOMB_DAMAGE : hp) << c.mission;
         drone->removeFromParent();
         bomb->removeFromParent();
         for (eng::Node* child : childrenTagged(TAG_ENEMY_BULLET))

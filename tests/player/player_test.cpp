@@ -33,7 +33,8 @@ protected:
             std::snprintf(name, sizeof name, "PC_Plane%02d_%04d.png", plane, n);
             addFrame(name);
         }
-        for (const char* extra : {"Explode03_01.png", "Explode03_02.png", "Shadow.png"})
+        for (const char* extra :
+             {"Explode03_01.png", "Explode03_02.png", "Shadow.png", "ShieldTaken_01.png"})
             addFrame(extra);
         eng::Scene* scene = eng::Scene::create();
         layer = eng::Layer::create();
@@ -300,4 +301,73 @@ TEST_F(PlayerTest, LandingTouchesDownOnMissionOneAndLeavesOverTheTopElsewhere) {
         EXPECT_EQ(p->getCurState(), CPlayerSprite::PLAYER_STATE_ARRIVED);
         p->removeFromParent();
     }
+}
+
+TEST_F(PlayerTest, TouchSteeringFliesSpeedOverSixtyPointsPerFrameAndSnapsOntoTheTarget) {
+    // The fighter's speed is points per second; at 60 frames per second one
+    // step is speed / 60 points until the target is closer than that.
+    struct Case {
+        int speed;
+        eng::Vec2 toTarget; // from the start point
+        int frames;
+        eng::Vec2 moved; // where the fighter is then, from the start point
+    } const cases[] = {
+        {600, {105, 0}, 1, {10, 0}},
+        {600, {105, 0}, 10, {100, 0}},
+        {600, {105, 0}, 11, {105, 0}}, // 5 left: snaps on
+        {600, {105, 0}, 30, {105, 0}},
+        {300, {-60, -80}, 1, {-3, -4}},
+        {300, {-60, -80}, 19, {-57, -76}},
+        {300, {-60, -80}, 20, {-60, -80}},
+        {900, {0, 200}, 4, {0, 60}},
+        {750, {12, 0}, 1, {12, 0}}, // nearer than one step of 12.5
+        {862, {0, -100}, 6, {0, -86.2f}},
+        {862, {0, -100}, 7, {0, -100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " after " << c.frames);
+        CPlayerSprite* p = makeActive();
+        PLAYER_DATA d = p->getCurData();
+        d.nSpeed = c.speed;
+        p->setCurData(d);
+        const eng::Vec2 start{240, 300};
+        p->setPosition(start);
+        p->setTargetPoint(start + c.toTarget);
+        engine.step(c.frames);
+        EXPECT_NEAR(p->getPositionX() - start.x, c.moved.x, 1e-3f);
+        EXPECT_NEAR(p->getPositionY() - start.y, c.moved.y, 1e-3f);
+        p->removeFromParent();
+    }
+}
+
+TEST_F(PlayerTest, ShieldTurnsThreeFullTurnsASecondWhileShown) {
+    CPlayerSprite* p = makeActive();
+    eng::Sprite* shield = nullptr;
+    for (eng::Node* child : p->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        if (sprite && sprite->getSpriteFrame() &&
+            sprite->getSpriteFrame() == eng::SpriteFrameCache::get().getFrame("ShieldTaken_01.png"))
+            shield = sprite;
+    }
+    ASSERT_NE(shield, nullptr) << "the shield picture is a child of the fighter";
+    ASSERT_FALSE(shield->isVisible());
+    struct Check {
+        int frames;    // since the shield went up
+        float degrees; // turned by then
+    } const checks[] = {{1, 18}, {10, 180}, {20, 360}, {60, 1080}};
+    p->addItem(ITEM_SHIELD_TAKEN);
+    ASSERT_TRUE(shield->isVisible());
+    const float start = shield->getRotation();
+    int frames = 0;
+    for (const Check& c : checks) {
+        engine.step(c.frames - frames);
+        frames = c.frames;
+        EXPECT_NEAR(shield->getRotation() - start, c.degrees, 0.05f) << c.frames << " frames";
+    }
+    // Hidden, it stands still.
+    p->removeAllItem();
+    ASSERT_FALSE(shield->isVisible());
+    const float hidden = shield->getRotation();
+    engine.step(30);
+    EXPECT_FLOAT_EQ(shield->getRotation(), hidden);
 }
