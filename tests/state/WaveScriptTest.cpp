@@ -32,7 +32,100 @@ std::vector<Formation> entries(const std::vector<FLY_DATA>& script) {
     return out;
 }
 
+struct PATH_START {
+    int attitude;
+    eng::Vec2 start;
+};
+
+/// Where each flight path begins; path 0 draws its x and is not listed.
+const PATH_START kPathStarts[] = {
+    {1, {-100, 562.5f}}, {2, {580, 562.5f}}, {3, {0, 725}},       {4, {480, 725}},
+    {5, {-100, 362.5f}}, {6, {580, 362.5f}}, {7, {-100, 362.5f}}, {8, {580, 362.5f}},
+    {9, {240, 725}},     {10, {240, 725}},   {11, {-100, 0}},     {12, {580, 0}},
+    {13, {580, 725}},    {14, {-100, 725}},  {15, {0, 0}},        {16, {0, 0}},
+    {-1, {0, 0}},
+};
+
+/// One row of the aircraft timetable: a formation on a random path
+/// (path -1) or one aircraft on a fixed path from a fixed point.
+struct TIMETABLE_ROW {
+    float time;
+    int count;
+    int kind;
+    int path;
+    eng::Vec2 start;
+};
+
+constexpr int RANDOM = -1;
+
+const TIMETABLE_ROW kTimetable[] = {
+    {4, 5, 0, RANDOM, {}},      {7, 5, 0, RANDOM, {}},       {10, 1, 5, 16, {160, 800}},
+    {11, 3, 1, RANDOM, {}},     {13, 3, 1, RANDOM, {}},      {14, 1, 6, 17, {530, 600}},
+    {15, 4, 2, RANDOM, {}},     {17.5f, 4, 2, RANDOM, {}},   {20, 1, 7, 19, {240, 900}},
+    {21, 5, 3, RANDOM, {}},     {24, 5, 3, RANDOM, {}},      {26, 1, 4, 16, {320, 800}},
+    {27, 5, 0, RANDOM, {}},     {30, 5, 0, RANDOM, {}},      {33, 1, 5, 16, {160, 800}},
+    {34, 4, 1, RANDOM, {}},     {36.5f, 4, 1, RANDOM, {}},   {38, 1, 6, 17, {530, 600}},
+    {39, 5, 2, RANDOM, {}},     {41, 1, 7, 19, {240, 900}},  {42, 5, 2, RANDOM, {}},
+    {45, 1, 4, 16, {160, 800}}, {46, 5, 3, RANDOM, {}},      {49, 5, 3, RANDOM, {}},
+    {52, 1, 4, 16, {320, 800}}, {53, 3, 1, RANDOM, {}},      {55, 3, 1, RANDOM, {}},
+    {56, 1, 5, 16, {320, 800}}, {57, 4, 2, RANDOM, {}},      {59.5f, 4, 2, RANDOM, {}},
+    {61, 1, 6, 17, {530, 600}}, {62, 5, 0, RANDOM, {}},      {65, 5, 0, RANDOM, {}},
+    {68, 1, 4, 16, {160, 800}}, {69, 5, 3, RANDOM, {}},      {72, 5, 3, RANDOM, {}},
+    {75, 1, 5, 16, {160, 800}}, {76, 5, 2, RANDOM, {}},      {79, 5, 1, RANDOM, {}},
+    {81, 1, 5, 16, {320, 800}}, {82, 5, 2, RANDOM, {}},      {84, 1, 6, 17, {530, 600}},
+    {85, 5, 2, RANDOM, {}},     {88, 3, 1, RANDOM, {}},      {89, 1, 7, 19, {240, 900}},
+    {90, 3, 1, RANDOM, {}},     {92, 5, 3, RANDOM, {}},      {94, 1, 4, 16, {320, 800}},
+    {95, 5, 3, RANDOM, {}},     {98, 5, 1, RANDOM, {}},      {100, 1, 4, 16, {320, 800}},
+    {101, 5, 2, RANDOM, {}},    {103, 1, 7, 19, {240, 900}}, {104, 5, 3, RANDOM, {}},
+    {107, 5, 2, RANDOM, {}},    {110, 5, 2, RANDOM, {}},     {113, 1, 7, 19, {240, 900}},
+    {114, 5, 3, RANDOM, {}},
+};
+
+/// The start point the timetable gives a random path.
+eng::Vec2 startOfPath(int path) {
+    for (const PATH_START& f : kPathStarts)
+        if (f.attitude == path)
+            return f.start;
+    return {0, 0};
+}
+
 } // namespace
+
+TEST_F(StateTest, AircraftScriptFollowsTheTimetableRecordByRecord) {
+    for (long seed : {1L, 1234L, 98765L}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        CommonUtil::setRandomSeed(seed);
+        const std::vector<FLY_DATA> script = gd().getLevelPlaneData(1);
+        ASSERT_EQ(script.size(), 192u);
+        size_t i = 0;
+        for (size_t row = 0; row < std::size(kTimetable); ++row) {
+            const TIMETABLE_ROW& r = kTimetable[row];
+            const FLY_DATA& first = script[i];
+            if (r.path == RANDOM) {
+                EXPECT_GE(first.nAttitude, 0) << "row " << row + 1;
+                EXPECT_LE(first.nAttitude, 14) << "row " << row + 1;
+                if (first.nAttitude == 0) {
+                    EXPECT_EQ(first.startPos.y, 725.0f) << "row " << row + 1;
+                    EXPECT_GE(first.startPos.x, 120.0f) << "row " << row + 1;
+                    EXPECT_LE(first.startPos.x, 360.0f) << "row " << row + 1;
+                } else {
+                    EXPECT_EQ(first.startPos, startOfPath(first.nAttitude)) << "row " << row + 1;
+                }
+            }
+            for (int member = 0; member < r.count; ++member, ++i) {
+                ASSERT_LT(i, script.size());
+                const FLY_DATA& rec = script[i];
+                SCOPED_TRACE(testing::Message() << "row " << row + 1 << " member " << member);
+                EXPECT_EQ(rec.fTime, r.time + 0.5f * static_cast<float>(member));
+                EXPECT_EQ(rec.nKind, r.kind);
+                // Formation members share the one path and start point drawn.
+                EXPECT_EQ(rec.nAttitude, r.path == RANDOM ? first.nAttitude : r.path);
+                EXPECT_EQ(rec.startPos, r.path == RANDOM ? first.startPos : r.start);
+            }
+        }
+        EXPECT_EQ(i, script.size());
+    }
+}
 
 TEST_F(StateTest, AircraftScriptTimetable) {
     CommonUtil::setRandomSeed(1234);
@@ -124,17 +217,7 @@ TEST_F(StateTest, AircraftScriptIsReplayedFromASeedAndRedrawnOtherwise) {
 }
 
 TEST_F(StateTest, StartPointOfEachFlightPath) {
-    const struct {
-        int attitude;
-        eng::Vec2 start;
-    } fixed[] = {
-        {1, {-100, 562.5f}}, {2, {580, 562.5f}}, {3, {0, 725}},       {4, {480, 725}},
-        {5, {-100, 362.5f}}, {6, {580, 362.5f}}, {7, {-100, 362.5f}}, {8, {580, 362.5f}},
-        {9, {240, 725}},     {10, {240, 725}},   {11, {-100, 0}},     {12, {580, 0}},
-        {13, {580, 725}},    {14, {-100, 725}},  {15, {0, 0}},        {16, {0, 0}},
-        {-1, {0, 0}},
-    };
-    for (const auto& f : fixed)
+    for (const PATH_START& f : kPathStarts)
         EXPECT_EQ(gd().getPosByFlyAttitude(f.attitude), f.start) << f.attitude;
 
     // Path 0 enters somewhere along the middle of the top edge.
