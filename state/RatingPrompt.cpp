@@ -11,7 +11,7 @@ namespace {
 /// Milliseconds counted as already waited at the first check.
 constexpr uint32_t FIRST_WAIT_CREDIT = 600000;
 /// Milliseconds that must pass between two prompts.
-constexpr uint32_t PROMPT_INTERVAL = 900000;
+constexpr int32_t PROMPT_INTERVAL = 900000;
 constexpr int32_t NEVER_CHECKED = -1;
 
 // At one clock value in 2^32 the time itself reads as the "never checked"
@@ -32,9 +32,11 @@ bool CGlobalData::isComment(uint32_t now) {
         m_nLastCommentTime = asMark(now - FIRST_WAIT_CREDIT);
         return false;
     }
-    // The clock wraps about every 49.7 days, so the elapsed time is taken as
-    // an unsigned difference, which stays right across the wrap.
-    if (now - static_cast<uint32_t>(m_nLastCommentTime) > PROMPT_INTERVAL) {
+    // The clock wraps about every 49.7 days: the unsigned difference stays
+    // right across the wrap, and read as signed it is negative when the clock
+    // was set back, which means "not yet".
+    const auto elapsed = static_cast<int32_t>(now - static_cast<uint32_t>(m_nLastCommentTime));
+    if (elapsed > PROMPT_INTERVAL) {
         m_nLastCommentTime = asMark(now);
         return true;
     }

@@ -141,6 +141,12 @@ TEST_F(StateTest, RatingPromptTimerAcrossTheClockWrap) {
         {"prompt at the largest clock value",
          0xFFFFFFFFu - 300001u,
          {{0xFFFFFFFFu, true}, {0xFFFFFFFFu + 899999u, false}, {0xFFFFFFFFu + 900000u, true}}},
+        // A clock set back (a time-sync correction) means "not yet", however
+        // little or much it went back.
+        {"clock set back 1 ms behind the first mark", 1000000, {{399999, false}, {1300001, true}}},
+        {"clock set back after a prompt",
+         1000000,
+         {{1300001, true}, {1300000, false}, {100, false}, {2200002, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
