@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -22,24 +23,27 @@ std::string numberedKey(const char* format, int number) {
     return key;
 }
 
-// A damaged or hand-edited file must not break the game: out-of-range values
-// are brought to the nearest bound, with one line saying so; values in range
-// are kept exactly as stored.
-int validated(const std::string& key, int stored, int lo, int hi) {
-    if (stored >= lo && stored <= hi)
-        return stored;
-    const int used = std::clamp(stored, lo, hi);
-    eng::log("settings: %s = %d is outside %d..%d (damaged or edited file); using %d", key.c_str(),
-             stored, lo, hi, used);
-    return used;
-}
-
-float validated(const std::string& key, float stored, float lo, float hi, float firstRun) {
-    if (stored >= lo && stored <= hi)
-        return stored;
-    const float used = std::isnan(stored) ? firstRun : std::clamp(stored, lo, hi);
-    eng::log("settings: %s = %g is outside %g..%g (damaged or edited file); using %g", key.c_str(),
-             stored, lo, hi, used);
+// A damaged or hand-edited file must not break the game: a value outside its
+// key's range (or a fraction where a whole number belongs) is brought to the
+// nearest bound, and one that is no number at all takes the first-run value,
+// each with one line naming the key; values in range are kept exactly as
+// stored. A missing key reads as zero.
+double validated(const eng::Settings& s, const std::string& key, double lo, double hi,
+                 double firstRun, bool whole) {
+    if (!s.hasKey(key))
+        return std::clamp(0.0, lo, hi);
+    const std::optional<double> stored = s.getNumber(key);
+    if (!stored) {
+        eng::log("settings: %s is not a number (damaged or edited file); using %.15g", key.c_str(),
+                 firstRun);
+        return firstRun;
+    }
+    const double n = *stored;
+    if (n >= lo && n <= hi && (!whole || std::trunc(n) == n))
+        return n;
+    const double used = std::isnan(n) ? firstRun : std::clamp(whole ? std::trunc(n) : n, lo, hi);
+    eng::log("settings: %s = %.15g is outside %.15g..%.15g%s (damaged or edited file); using %.15g",
+             key.c_str(), n, lo, hi, whole ? " or not whole" : "", used);
     return used;
 }
 
@@ -144,10 +148,11 @@ void CGlobalData::readSetting(const SettingKey& key) {
     if (const auto* b = std::get_if<SettingKey::Bool>(&key.value))
         b->field(*this, key.index) = s.getBool(key.key, false);
     else if (const auto* i = std::get_if<SettingKey::Int>(&key.value))
-        i->field(*this, key.index) = validated(key.key, s.getInt(key.key, 0), i->lo, i->hi);
+        i->field(*this, key.index) =
+            static_cast<int>(validated(s, key.key, i->lo, i->hi, i->firstRun, true));
     else if (const auto* f = std::get_if<SettingKey::Float>(&key.value))
         f->field(*this, key.index) =
-            validated(key.key, s.getFloat(key.key, 0.0f), f->lo, f->hi, f->firstRun);
+            static_cast<float>(validated(s, key.key, f->lo, f->hi, f->firstRun, false));
 }
 
 void CGlobalData::writeSettings(SettingKey::Group group) {

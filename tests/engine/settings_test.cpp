@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -101,6 +102,41 @@ TEST_F(SettingsTest, HandWrittenFileKeepsWhatItCanRead) {
         EXPECT_FALSE(s.hasKey(skipped)) << skipped;
         EXPECT_EQ(log.count(skipped), 1u) << skipped;
     }
+}
+
+TEST_F(SettingsTest, NumbersBeyondAFloatAreLeftOutAndNothingNonFiniteIsSaved) {
+    const std::string path = file("settings.json");
+    write(path, R"({"Level01Score": 1e39, "Level02Score": -3.5e38, "PlayerPoint": -1e20})");
+    {
+        test::CapturedLog log;
+        Settings s(path);
+        EXPECT_TRUE(s.quarantinedPath().empty());
+        for (const char* key : {"Level01Score", "Level02Score"}) {
+            EXPECT_FALSE(s.hasKey(key)) << key;
+            EXPECT_EQ(log.count(key), 1u) << key;
+        }
+        // Fits a float: kept as the number it is, for the reader to judge.
+        EXPECT_EQ(s.getNumber("PlayerPoint"), -1e20f);
+        EXPECT_EQ(log.lines().size(), 2u);
+
+        s.setFloat("MusicValue", std::numeric_limits<float>::quiet_NaN());
+        s.setFloat("FXValue", std::numeric_limits<float>::infinity());
+        log.clear();
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(log.count("MusicValue"), 1u);
+        EXPECT_EQ(log.count("FXValue"), 1u);
+    }
+    const std::string saved = read(path).value_or("");
+    EXPECT_EQ(saved.find("null"), std::string::npos) << saved;
+    Settings again(path);
+    for (const char* key : {"Level01Score", "MusicValue", "FXValue"})
+        EXPECT_FALSE(again.hasKey(key)) << key;
+    // getNumber: ints exactly, floats as stored, nothing for other types.
+    again.setInt("Big", 2147483647);
+    again.setString("Name", "7");
+    EXPECT_EQ(again.getNumber("Big"), 2147483647.0);
+    EXPECT_EQ(again.getNumber("Name"), std::nullopt);
+    EXPECT_EQ(again.getNumber("Missing"), std::nullopt);
 }
 
 TEST_F(SettingsTest, DamagedFilesAreMovedAsideWithoutReplacingOlderCopies) {

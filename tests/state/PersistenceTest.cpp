@@ -4,7 +4,9 @@
 #include "StateFixture.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -244,6 +246,11 @@ TEST_F(StateTest, DamagedValuesAreClampedWhenLoaded) {
         {"FXValue", true, -0.2f, 0.0f, &fx},
         {"Difficulty", true, nan, 0.0f, &difficulty},
         {"Difficulty", true, inf, 1.0f, &difficulty},
+        // A float where a whole number belongs, far outside the key's range.
+        {"PlayerPoint", true, -1e20f, 0, &points},
+        {"PlayerPoint", true, 1e20f, CGlobalData::MAX_PLAYER_POINT, &points},
+        {"PlayerSpeed", true, 2.5f, 2, &speed},
+        {"PlaneUnlock", true, nan, 0, &planes},
         // In range: kept exactly, no log line.
         {"PlayerPoint", false, CGlobalData::MAX_PLAYER_POINT, CGlobalData::MAX_PLAYER_POINT,
          &points},
@@ -275,6 +282,32 @@ TEST_F(StateTest, DamagedValuesAreClampedWhenLoaded) {
         }
         std::filesystem::remove(path());
     }
+}
+
+TEST_F(StateTest, NumbersTooBigForTheirKeyAreNamedOnceAndNeverSavedBack) {
+    {
+        std::ofstream out(path());
+        out << R"({"isExisted": true, "Level01Score": 1e39, "PlayerPoint": -1e20,
+                   "PlayerArmor": "5", "Level02Score": 900})";
+    }
+    m_log.clear();
+    restart();
+    EXPECT_EQ(gd().getScoreByLevel(1), 0);
+    EXPECT_EQ(gd().getPlayerPoint(), 0);
+    EXPECT_EQ(gd().getPlayerArmor(), 5); // no number: the first-run value
+    EXPECT_EQ(gd().getScoreByLevel(2), 900);
+    for (const char* key : {"Level01Score", "PlayerPoint", "PlayerArmor"}) {
+        size_t lines = 0;
+        for (const std::string& line : m_log)
+            lines += line.find(key) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << key;
+    }
+    gd().setOption();
+    gd().saveFighterConfigure();
+    std::ifstream in(path());
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("null"), std::string::npos) << saved;
+    EXPECT_EQ(onDisk().getInt("PlayerPoint", -1), 0);
 }
 
 TEST_F(StateTest, TotalOfHugeBestScoresDoesNotOverflow) {

@@ -5,8 +5,11 @@
 // it, syncs it to disk and renames it over the old one, so a crash at any
 // moment leaves either the old or the new content. A file that cannot be
 // read as a settings object is moved aside (".corrupt" suffix) with a log
-// line and the store starts empty; it is never overwritten unread.
+// line and the store starts empty; it is never overwritten unread. A number
+// that does not fit a float is left out when the file is read, with a line
+// naming its key.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -25,6 +28,9 @@ public:
     int getInt(const std::string& key, int fallback = 0) const;
     float getFloat(const std::string& key, float fallback = 0.0f) const;
     std::string getString(const std::string& key, const std::string& fallback = "") const;
+    /// An int (exactly) or float value, for a reader that checks the range
+    /// itself; none when the key is missing or holds another type.
+    std::optional<double> getNumber(const std::string& key) const;
     bool hasKey(const std::string& key) const { return m_values.count(key) != 0; }
 
     void setBool(const std::string& key, bool v) { m_values[key] = v; }
@@ -33,7 +39,8 @@ public:
     void setString(const std::string& key, const std::string& v) { m_values[key] = v; }
 
     /// Writes the store to its file (atomically). False, with a log line, when
-    /// it could not be written; the old file then stays as it was.
+    /// it could not be written; the old file then stays as it was. A float
+    /// that is not finite is left out, with a line naming its key.
     bool flush();
     const std::string& path() const { return m_path; }
     /// Where a damaged file was moved, or empty.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -126,6 +127,17 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
     return fallback;
 }
 
+std::optional<double> Settings::getNumber(const std::string& key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    if (const int* i = std::get_if<int>(&it->second))
+        return *i;
+    if (const float* f = std::get_if<float>(&it->second))
+        return *f;
+    return std::nullopt;
+}
+
 void Settings::load() {
     std::error_code ec;
     if (!fs::exists(m_path, ec))
@@ -183,7 +195,12 @@ void Settings::load() {
             }
             m_values[key] = static_cast<int>(n);
         } else if (value.is_number_float()) {
-            m_values[key] = static_cast<float>(value.get<double>());
+            const double d = value.get<double>();
+            if (!(std::fabs(d) <= FLT_MAX)) {
+                log("settings: ignoring %s: number %g is too large", key.c_str(), d);
+                continue;
+            }
+            m_values[key] = static_cast<float>(d);
         } else if (value.is_string()) {
             m_values[key] = value.get<std::string>();
         } else {
@@ -197,8 +214,15 @@ bool Settings::flush() {
         return true; // an in-memory store has nowhere to go
 
     json doc = json::object();
-    for (const auto& [key, value] : m_values)
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : m_values) {
+        const std::string& key = entry.first;
+        if (const float* f = std::get_if<float>(&entry.second); f && !std::isfinite(*f)) {
+            // JSON has no such number: it would come back as null.
+            log("settings: not saving %s: %g is not a finite number", key.c_str(), *f);
+            continue;
+        }
+        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, entry.second);
+    }
     // Strings set by the game are UTF-8; a stray invalid byte is replaced rather
     // than failing the whole save.
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
