@@ -178,6 +178,34 @@ TEST_F(SettingsTest, DamagedFilesAreMovedAsideWithoutReplacingOlderCopies) {
         EXPECT_EQ(read(moved[i]), damaged[i]) << moved[i];
 }
 
+TEST_F(SettingsTest, OpeningRemovesOnlyItsOwnStaleTemporaryFiles) {
+    const std::string path = file("settings.json");
+    write(path, R"({"gen": 3})");
+    const char* stale[] = {"settings.json.tmp.AbC123", "settings.json.tmp.zzzzzz"};
+    const char* others[] = {"settings.json.tmp.AbC12",  "settings.json.tmp.AbC1234",
+                            "settings.json.tmp.AbC-12", "other.json.tmp.AbC123",
+                            "settings.json.corrupt",    "xsettings.json.tmp.AbC123",
+                            "settings.json.tmp.AbC123~"};
+    for (const char* name : stale)
+        write(file(name), "{\"gen\": 4");
+    for (const char* name : others)
+        write(file(name), "keep");
+    fs::create_directory(file("settings.json.tmp.Dir123"));
+    test::CapturedLog log;
+    Settings s(path);
+    EXPECT_EQ(s.getInt("gen"), 3);
+    for (const char* name : stale)
+        EXPECT_FALSE(fs::exists(file(name))) << name;
+    for (const char* name : others)
+        EXPECT_EQ(read(file(name)), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(file("settings.json.tmp.Dir123")));
+    EXPECT_EQ(log.lines().size(), 1u);
+    // A store whose file was never saved cleans up too.
+    write(file("fresh.json.tmp.q1w2e3"), "");
+    Settings fresh(file("fresh.json"));
+    EXPECT_FALSE(fs::exists(file("fresh.json.tmp.q1w2e3")));
+}
+
 TEST_F(SettingsTest, SaveMakesMissingDirectoriesAndReportsFailure) {
     const std::string deep = file("a/b/c/settings.json");
     Settings s(deep);
@@ -306,7 +334,11 @@ TEST_F(SettingsTest, KilledDuringASaveLeavesTheOldOrTheNewContent) {
         test::CapturedLog log;
         Settings loaded(path);
         ASSERT_TRUE(loaded.quarantinedPath().empty()) << "a killed save damaged the file";
-        EXPECT_TRUE(log.lines().empty());
+        // The only line a killed save may cause: its temporary file was removed.
+        EXPECT_LE(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("temporary"), log.lines().size());
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+            << "only settings.json is left";
         int gen = loaded.getInt("gen", -1);
         EXPECT_GE(gen, lastGen + saves);
         EXPECT_EQ(loaded.getString("blob"), std::string(300000, static_cast<char>('a' + gen % 26)));

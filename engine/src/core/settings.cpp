@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -74,11 +75,44 @@ std::string quarantineTarget(const std::string& path) {
     return target;
 }
 
+// The name mkstemp gives a save's temporary file: "<file>.tmp." and six
+// letters or digits.
+bool isTemporaryOf(const std::string& name, const std::string& file) {
+    const std::string prefix = file + ".tmp.";
+    constexpr size_t kSuffix = 6;
+    if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// A save killed between creating its temporary file and the rename leaves the
+// file behind; nothing else ever reads it.
+void removeStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string file = target.filename().string();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        if (isTemporaryOf(name, file) && it->is_regular_file(typeEc) &&
+            fs::remove(it->path(), typeEc))
+            ++removed;
+    }
+    if (removed > 0)
+        log("settings: removed %d temporary file(s) of an interrupted save beside %s", removed,
+            path.c_str());
+}
+
 } // namespace
 
 Settings::Settings(std::string path) : m_path(std::move(path)) {
-    if (!m_path.empty())
-        load();
+    if (m_path.empty())
+        return;
+    removeStaleTemporaries(m_path);
+    load();
 }
 
 // Only worked out here; the directories are made by the first flush.
