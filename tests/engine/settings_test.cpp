@@ -206,6 +206,22 @@ TEST_F(SettingsTest, OpeningRemovesOnlyItsOwnStaleTemporaryFiles) {
     EXPECT_FALSE(fs::exists(file("fresh.json.tmp.q1w2e3")));
 }
 
+TEST_F(SettingsTest, ADirectoryInPlaceOfTheFileIsReportedAsOne) {
+    const std::string path = file("settings.json");
+    fs::create_directory(path);
+    write(file("settings.json/inside"), "kept");
+    test::CapturedLog log;
+    Settings s(path);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("is a directory"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(log.count("empty"), 0u);
+    // Moved aside whole, with what it held; the store saves again.
+    EXPECT_EQ(read(s.quarantinedPath() + "/inside"), "kept");
+    s.setInt("k", 1);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(Settings(path).getInt("k"), 1);
+}
+
 TEST_F(SettingsTest, SaveMakesMissingDirectoriesAndReportsFailure) {
     const std::string deep = file("a/b/c/settings.json");
     Settings s(deep);

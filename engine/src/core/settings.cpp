@@ -179,7 +179,13 @@ void Settings::load() {
 
     std::string problem;
     std::string text;
-    {
+    // Opening a pipe or a device would wait for ever or read garbage.
+    const fs::file_status status = fs::status(m_path, ec);
+    if (fs::is_directory(status))
+        problem = "is a directory, not a file";
+    else if (!fs::is_regular_file(status))
+        problem = "is not a regular file";
+    else {
         std::ifstream in(m_path, std::ios::binary);
         std::ostringstream buffer;
         if (in)
