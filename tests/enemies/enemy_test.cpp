@@ -130,6 +130,70 @@ TEST_F(EnemyTest, SingleShotFiresAtMostOnceAndFanVolleyTenShots) {
     EXPECT_EQ(later, 0);
 }
 
+TEST_F(EnemyTest, SixOfTenSingleShotAircraftFire) {
+    CommonUtil::setRandomSeed(4321);
+    constexpr int BATCHES = 60, PER_BATCH = 100;
+    int fired = 0;
+    for (int batch = 0; batch < BATCHES; ++batch) {
+        std::vector<CEnemySprite*> planes;
+        for (int i = 0; i < PER_BATCH; ++i)
+            planes.push_back(addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, {20.0f + 4.4f * i, 650},
+                                      WEAPON_SINGLE_SHOT));
+        engine.step(1); // each decides on its first update
+        fired += static_cast<int>(newBullets(TAG_ENEMY_BULLET).size());
+        for (CEnemySprite* e : planes)
+            e->finishCallback();
+        for (eng::Node* shot : childrenTagged(TAG_ENEMY_BULLET))
+            shot->removeFromParent(true);
+        keep.clear();
+    }
+    // 3600 of 6000 expected; three standard deviations (38) either side.
+    EXPECT_GE(fired, 3486);
+    EXPECT_LE(fired, 3714);
+}
+
+TEST_F(EnemyTest, FirstShotAndIntervalOfEachFiringPath) {
+    // Frames from the spawn to the first shot and between the next ones, at
+    // 60 frames per second (a timer strictly past its interval fires).
+    struct Case {
+        const char* name;
+        ENEMY_KINDS kind;
+        int path;
+        eng::Vec2 start;
+        int firstLo, firstHi; // frames to the first shot
+        int gapLo, gapHi;     // frames between shots
+    } const cases[] = {
+        // Sweeping left: 1.1 s to the first shot, then every 1.1 s.
+        {"sweep left", ENEMY_HEAVY_PLANE, ATTITUDE_SWEEP_LEFT, {530, 600}, 66, 67, 66, 67},
+        // Heavy dive: at once, then every 0.8 s.
+        {"heavy dive", ENEMY_HEAVY_PLANE, ATTITUDE_HEAVY_DIVE, {240, 900}, 1, 1, 48, 49},
+        // Other paths: at once, then every 2 to 3 s (drawn per aircraft).
+        {"dive", ENEMY_MINE_LAYER, ATTITUDE_DIVE, {240, 725}, 1, 1, 120, 181},
+        {"standing", ENEMY_PLANE_01, ATTITUDE_NONE, {240, 500}, 1, 1, 120, 181},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnemySprite* e = addEnemy(c.kind, c.path, c.start, WEAPON_AIMED_REPEAT);
+        ASSERT_TRUE(e);
+        std::vector<int> shotFrames;
+        for (int frame = 1; frame <= 400 && shotFrames.size() < 3 && e->getParent(); ++frame) {
+            engine.step(1);
+            if (!newBullets(TAG_ENEMY_BULLET).empty())
+                shotFrames.push_back(frame);
+        }
+        ASSERT_GE(shotFrames.size(), 2u);
+        EXPECT_GE(shotFrames[0], c.firstLo);
+        EXPECT_LE(shotFrames[0], c.firstHi);
+        for (size_t i = 1; i < shotFrames.size(); ++i) {
+            EXPECT_GE(shotFrames[i] - shotFrames[i - 1], c.gapLo);
+            EXPECT_LE(shotFrames[i] - shotFrames[i - 1], c.gapHi);
+        }
+        e->finishCallback();
+        for (eng::Node* shot : childrenTagged(TAG_ENEMY_BULLET))
+            shot->removeFromParent(true);
+    }
+}
+
 TEST_F(EnemyTest, HeavyPlaneAimsAtTheFighterAtEveryFiringWithLevelDamage) {
     setMission(3);
     CPlayerSprite* player = addActivePlayer(PLAYER_PLANE_01, {100, 100});
