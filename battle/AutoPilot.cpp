@@ -6,6 +6,7 @@
 #include "battle/GameScene.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "common/GameMath.h"
 #include "enemies/CArmySprite.h"
 #include "enemies/CBossFive.h"
 #include "enemies/CBossFour.h"
@@ -93,7 +94,7 @@ CAutoPilot::THREAT CAutoPilot::aircraftThreat(const eng::Node* node, eng::Vec2 h
         // clear of the largest it can be, its diagonal across.
         const eng::Size size = node->getContentSize();
         const float across =
-            0.5f * std::hypot(size.width, size.height) * std::fabs(node->getScale());
+            0.5f * GameMath::hypot(size.width, size.height) * std::fabs(node->getScale());
         threat.reach = half + eng::Vec2{across, across};
     }
     return threat;
@@ -250,7 +251,7 @@ void CAutoPilot::update() {
     for (float reach : kReach) {
         for (int i = 0; i < kDirections; ++i) {
             float a = 6.2831853f * static_cast<float>(i) / kDirections;
-            consider(me + eng::Vec2{std::cos(a), std::sin(a)} * reach);
+            consider(me + eng::Vec2{GameMath::cos(a), GameMath::sin(a)} * reach);
         }
     }
     m_goal = best;

@@ -2,6 +2,7 @@
 
 #include "combat/BulletTargets.h"
 #include "combat/CBullet.h"
+#include "common/GameMath.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,7 +35,7 @@ float noOvershoot(float diff, float step) {
 
 eng::Vec2 directionOf(float degrees) {
     float r = degrees / kDegPerRad;
-    return {std::sin(r), std::cos(r)};
+    return {GameMath::sin(r), GameMath::cos(r)};
 }
 
 } // namespace
@@ -46,7 +47,7 @@ float CBullet::headingOf(eng::Vec2 d) {
     // a shot flying right to face left.
     if (d.y == 0)
         return d.x > 0 ? 90.0f : -90.0f;
-    float a = std::atan(d.x / d.y) * kDegPerRad;
+    float a = GameMath::atan(d.x / d.y) * kDegPerRad;
     if (d.y < 0)
         a = d.x >= 0 ? 180.0f - std::abs(a) : 180.0f + std::abs(a);
     return a;
@@ -156,7 +157,7 @@ void CBullet::moveLogic(float dt) {
     case BULLET_SIN_RIGHT:
     case BULLET_SIN_LEFT: {
         // One weave takes 360 / fSpeed seconds.
-        float swing = std::sin(m_fLifeTime * 6.28f * m_data.fSpeed / 360.0f) * m_data.fParam;
+        float swing = GameMath::sin(m_fLifeTime * 6.28f * m_data.fSpeed / 360.0f) * m_data.fParam;
         setPositionX(m_data.nKind == BULLET_SIN_RIGHT ? m_startPos.x + swing
                                                       : m_startPos.x - swing);
         break;

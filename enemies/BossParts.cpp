@@ -5,6 +5,7 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "common/GameMath.h"
 #include "common/Random.h"
 #include "enemies/CEnemySprite.h"
 #include "state/GlobalData.h"
@@ -163,7 +164,7 @@ float aimRotation(eng::Vec2 from, eng::Vec2 to) {
     const float dy = to.y - from.y;
     if (dx == 0 && dy == 0)
         return 180.0f;
-    float a = std::atan(dx / dy) * 180.0f / kPi;
+    float a = GameMath::atan(dx / dy) * 180.0f / kPi;
     if (dy < 0)
         a = dx >= 0 ? 180.0f - std::fabs(a) : std::fabs(a) + 180.0f;
     return a + 180.0f;

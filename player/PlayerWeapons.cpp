@@ -9,6 +9,7 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "common/GameMath.h"
 #include "state/GlobalData.h"
 
 #include <cmath>
@@ -195,7 +196,8 @@ void CPlayerSprite::fireVolley() {
     }
 
     // The fan swings up to 6.49 degrees either side, about every 2 s.
-    const eng::Vec2 sweep = eng::Vec2{0.113f * std::sin(3.14f * m_fFireClock), 0.993f}.normalized();
+    const eng::Vec2 sweep =
+        eng::Vec2{0.113f * GameMath::sin(3.14f * m_fFireClock), 0.993f}.normalized();
     for (int i = 0; i < pattern.count; ++i) {
         const SHOT& shot = pattern.shots[i];
         switch (shot.aim) {
@@ -279,7 +281,7 @@ void CPlayerSprite::fireSuperGun() {
     // Ten shots sweep across the fighter's width and back.
     m_fSuperGunPhase += 0.628f;
     eng::Vec2 pos = getPosition();
-    pos.x += std::sin(m_fSuperGunPhase) * 0.5f * getContentSize().width;
+    pos.x += GameMath::sin(m_fSuperGunPhase) * 0.5f * getContentSize().width;
     BULLET_DATA data{BULLET_SUPER_GUN, 1000, {0, 1}, itemDamage(10, m_curData.nBonus), 0};
     addPlayerBullet(data, BULLET_SUPER_GUN, pos);
 }

@@ -29,11 +29,7 @@ struct Vec2 {
         return l > 0 ? Vec2{x / l, y / l} : Vec2{};
     }
     /// Rotated counter-clockwise by `radians` about `pivot`.
-    Vec2 rotatedAround(Vec2 pivot, float radians) const {
-        float c = std::cos(radians), s = std::sin(radians);
-        Vec2 d = *this - pivot;
-        return pivot + Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
-    }
+    Vec2 rotatedAround(Vec2 pivot, float radians) const;
 };
 
 struct Size {

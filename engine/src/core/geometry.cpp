@@ -1,8 +1,18 @@
 #include "engine/geometry.h"
 
+#include "common/GameMath.h"
+
 #include <algorithm>
 
 namespace eng {
+
+// Turns and hit boxes take their trigonometry from the game's portable
+// functions, so rotated nodes overlap the same way on every platform.
+Vec2 Vec2::rotatedAround(Vec2 pivot, float radians) const {
+    float c = GameMath::cos(radians), s = GameMath::sin(radians);
+    Vec2 d = *this - pivot;
+    return pivot + Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
+}
 
 Affine Affine::inverse() const {
     float det = a * d - b * c;

@@ -1,5 +1,7 @@
 #include "engine/node.h"
 
+#include "common/GameMath.h"
+
 #include "engine/actions.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -179,11 +181,11 @@ const Affine& Node::getNodeToParentTransform() const {
     float cosR = 1, sinR = 0;
     if (m_rotation != 0) {
         float r = m_rotation * kRadiansPerDegree;
-        cosR = std::cos(r);
-        sinR = std::sin(r);
+        cosR = GameMath::cos(r);
+        sinR = GameMath::sin(r);
     }
-    float tanX = m_skewX != 0 ? std::tan(m_skewX * kRadiansPerDegree) : 0.0f;
-    float tanY = m_skewY != 0 ? std::tan(m_skewY * kRadiansPerDegree) : 0.0f;
+    float tanX = m_skewX != 0 ? GameMath::tan(m_skewX * kRadiansPerDegree) : 0.0f;
+    float tanY = m_skewY != 0 ? GameMath::tan(m_skewY * kRadiansPerDegree) : 0.0f;
 
     Affine t;
     t.a = (cosR + sinR * tanY) * m_scaleX;
