@@ -97,6 +97,43 @@ protected:
         FAIL() << "the fighter never became active";
     }
 
+    /// True when `node` is a sprite showing the frame `name`, or a button whose picture does.
+    static bool showsFrame(const eng::Node* node, const char* name) {
+        const eng::SpriteFrame* frame = eng::SpriteFrameCache::get().getFrame(name);
+        if (!frame)
+            return false;
+        if (auto* sprite = dynamic_cast<const eng::Sprite*>(node))
+            return sprite->getSpriteFrame() == frame;
+        if (auto* item = dynamic_cast<const eng::MenuItemSprite*>(node))
+            return item->normalImage() && item->normalImage()->getSpriteFrame() == frame;
+        return false;
+    }
+
+    /// The first node under `root` (depth first) for which `match` holds, or null.
+    static eng::Node* findNode(eng::Node* root, const std::function<bool(eng::Node*)>& match) {
+        for (eng::Node* child : root->getChildren()) {
+            if (match(child))
+                return child;
+            if (eng::Node* found = findNode(child, match))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /// The heads-up bar drawn on the picture `frame`: the health bar lies on
+    /// "GameBG.png", the charge bar on the bomb button "SupperBomb.png".
+    eng::ProgressBar* barOn(const char* frame) const {
+        return static_cast<eng::ProgressBar*>(findNode(m_layer, [frame](eng::Node* n) {
+            return dynamic_cast<eng::ProgressBar*>(n) && n->getParent() &&
+                   showsFrame(n->getParent(), frame);
+        }));
+    }
+
+    /// The fighter now in the layer, found by its tag.
+    CPlayerSprite* fighter() const {
+        return static_cast<CPlayerSprite*>(m_layer->getChildByTag(TAG_PLAYER));
+    }
+
     GameScene* m_layer = nullptr;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "battle_fixture.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -180,5 +181,64 @@ TEST_F(BattleTest, TiltReachesTheFighterOnlyUnderTiltControl) {
         EXPECT_EQ(m_layer->getPlayer()->getGravityOffset(),
                   tilt ? (eng::Vec2{0.5f, -0.25f}) : (eng::Vec2{}))
             << tilt;
+    }
+}
+
+TEST_F(BattleTest, LeavingFromThePausePanelBooksNothing) {
+    struct Case {
+        int mission;
+        int state; // where the mission is when the player leaves
+    } const cases[] = {
+        {1, GameScene::LEVEL_STATE_WAVES},
+        {1, GameScene::LEVEL_STATE_BOSS},
+        {8, GameScene::LEVEL_STATE_WAVES},
+        {3, GameScene::LEVEL_STATE_APPROACH},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mission " << c.mission << " state " << c.state);
+        eng::Settings& store = eng::Director::get().settings();
+        char scoreKey[16], pointKey[16];
+        std::snprintf(scoreKey, sizeof scoreKey, "Level%02dScore", c.mission);
+        std::snprintf(pointKey, sizeof pointKey, "Level%02dPoint", c.mission);
+        store.setInt(scoreKey, 500);
+        store.setInt("PlayerPoint", 7);
+        const bool earnsPoints = c.mission <= 7; // the endless mission has no point key
+        if (earnsPoints)
+            store.setInt(pointKey, 1);
+        global().reloadFromStore();
+        ASSERT_EQ(global().getScoreByLevel(c.mission), 500);
+        const int total = global().getTotalScore();
+
+        startBattle(c.mission);
+        waitForActiveFighter();
+        if (c.state == GameScene::LEVEL_STATE_BOSS)
+            step(60 * 121, true);
+        // A score well above the best, and a few kills.
+        global().addScore(12340);
+        for (int kind = 0; kind < 4; ++kind) {
+            global().addAirScore(kind);
+            global().addDesAirScore(kind);
+        }
+        if (c.state == GameScene::LEVEL_STATE_APPROACH) {
+            global().setLevelClear(true);
+            step(1, true);
+        }
+        ASSERT_EQ(m_layer->getState(), c.state);
+
+        m_layer->pauseCallback(nullptr);
+        m_layer->backMainCallback(nullptr);
+        step(1);
+        EXPECT_FALSE(eng::Director::get().isPaused());
+        EXPECT_EQ(global().getScoreByLevel(c.mission), 500);
+        EXPECT_EQ(global().getTotalScore(), total);
+        EXPECT_EQ(global().getCurPoint(), 7);
+        EXPECT_EQ(store.getInt(scoreKey), 500);
+        EXPECT_EQ(store.getInt("PlayerPoint"), 7);
+        if (earnsPoints) {
+            EXPECT_EQ(store.getInt(pointKey), 1);
+        }
+        global().reloadFromStore();
+        EXPECT_EQ(global().getScoreByLevel(c.mission), 500) << "nothing new was stored";
+        EXPECT_EQ(global().getCurPoint(), 7);
     }
 }
