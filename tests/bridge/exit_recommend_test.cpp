@@ -5,10 +5,12 @@
 #include "bridge/RecommendList.h"
 #include "bridge/StoreLinks.h"
 #include "bridge/recommend_stage.h"
+#include "common/Random.h"
 #include "engine/captured_log.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,68 @@ TEST_F(ExitDialog, ListsThatAdvertiseNothingStillGiveTheDialog) {
         engine.tap(PICTURE_AT);
         EXPECT_TRUE(sent().empty());
         dialog->removeFromParent();
+    }
+}
+
+TEST_F(ExitDialog, DrawsTheAppFromZeroToOneHundredThenTheFrameThenTheBadge) {
+    // Weights 33, 33, 33 and 1: only a draw of exactly 100 reaches the fourth.
+    const char* packages[] = {"com.a.one", "com.a.two", "com.a.three", "com.a.four"};
+    for (const char* picture : {"one.png", "two.png", "three.png", "four.png"})
+        putPicture(picture);
+    settings().setString("exit_key", "com.a.one-33-one.png;com.a.two-33-two.png;"
+                                     "com.a.three-33-three.png;com.a.four-1-four.png;");
+    settings().setBool("exitLoad", true);
+    auto picture = [](const std::string& name) {
+        return eng::TextureCache::get().load("res/unpacker/recommend/" + name);
+    };
+    const char* badges[] = {"dialog_free.png", "dialog_hot.png", "dialog_new.png"};
+    bool sawZero = false, sawHundred = false;
+    for (long seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        // The C library's own generator says what the three draws must be.
+        srand48(seed);
+        const long draw = lrand48() % 101, frame = lrand48() % 6, badge = lrand48() % 3;
+        sawZero |= draw == 0;
+        sawHundred |= draw == 100;
+        const int chosen = draw <= 33 ? 0 : draw <= 66 ? 1 : draw <= 99 ? 2 : 3;
+
+        ExitRecommendLayer* dialog = ExitRecommendLayer::createLayer(480, 800);
+        scene->addChild(dialog, 50);
+        CommonUtil::setRandomSeed(seed);
+        dialog->initUI();
+        ASSERT_TRUE(dialog->isReady());
+        engine.messages().clear();
+        dialog->imageMenuClick(nullptr);
+        EXPECT_EQ(sent(), std::vector<std::string>{
+                              openURL(std::string("market://details?id=") + packages[chosen])});
+        int frames = 0, shownBadges = 0;
+        for (eng::Node* child : dialog->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            const eng::Texture* texture =
+                sprite && sprite->getSpriteFrame() ? sprite->getSpriteFrame()->texture() : nullptr;
+            if (!texture)
+                continue;
+            for (long d = 0; d < 6; ++d)
+                if (texture == picture("dialog_frame_" + std::to_string(d) + ".png")) {
+                    EXPECT_EQ(d, frame);
+                    EXPECT_EQ(child->getLocalZOrder(), 50);
+                    ++frames;
+                }
+            for (long b = 0; b < 3; ++b)
+                if (texture == picture(badges[b])) {
+                    EXPECT_EQ(b, badge);
+                    EXPECT_EQ(child->getLocalZOrder(), 60) << "the badge lies over the frame";
+                    ++shownBadges;
+                }
+        }
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(shownBadges, 1);
+        dialog->removeFromParent();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    if (!::testing::Test::HasFailure()) {
+        EXPECT_TRUE(sawZero && sawHundred) << "both ends of the draw were tried";
     }
 }
 
