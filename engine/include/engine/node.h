@@ -98,9 +98,12 @@ public:
     // --- Look ------------------------------------------------------------
     void setVisible(bool v) { m_visible = v; }
     bool isVisible() const { return m_visible; }
-    /// 0 (clear) to 255 (opaque).
+    /// 0 (clear) to 255 (opaque). A node's opacity reaches everything it
+    /// holds: what is drawn is the product of its own and its ancestors'.
     void setOpacity(uint8_t o) { m_opacity = o; }
     uint8_t getOpacity() const { return m_opacity; }
+    /// The opacity it was last drawn with: its own times its ancestors'.
+    uint8_t getDisplayedOpacity() const { return m_displayedOpacity; }
     /// Multiplied into the node's picture; white leaves it as drawn.
     void setColor(Color3 c) { m_color = c; }
     Color3 getColor() const { return m_color; }
@@ -132,8 +135,11 @@ public:
     /// Called when it leaves; the base passes it on to the children.
     virtual void onExit();
 
-    /// Draws the node and its visible descendants. Called by the director.
-    void visit(RenderQueue& queue, const Affine& parentToWorld) const;
+    /// Draws the node and its visible descendants. Called by the director;
+    /// `parentOpacity` is the displayed opacity of the parent.
+    void visit(RenderQueue& queue, const Affine& parentToWorld, uint8_t parentOpacity = 255) const;
+    /// Sets the displayed opacity from the parent's (drawing does this).
+    void cascadeOpacity(uint8_t parentOpacity) const;
 
     /// Opaque user value for game code (for example a menu item's index).
     void setUserData(intptr_t v) { m_userData = v; }
@@ -169,6 +175,7 @@ private:
     bool m_running = false;
     bool m_visible = true;
     uint8_t m_opacity = 255;
+    mutable uint8_t m_displayedOpacity = 255;
     Color3 m_color;
 
     Vec2 m_position;

@@ -307,16 +307,21 @@ void Node::onExit() {
 
 // --- Drawing -------------------------------------------------------------------
 
-void Node::visit(RenderQueue& queue, const Affine& parentToWorld) const {
+void Node::cascadeOpacity(uint8_t parentOpacity) const {
+    m_displayedOpacity = static_cast<uint8_t>((m_opacity * parentOpacity + 127) / 255);
+}
+
+void Node::visit(RenderQueue& queue, const Affine& parentToWorld, uint8_t parentOpacity) const {
     if (!m_visible)
         return;
+    cascadeOpacity(parentOpacity);
     Affine toWorld = parentToWorld * getNodeToParentTransform();
     size_t i = 0, n = m_children.size();
     for (; i < n && m_children[i]->m_zOrder < 0; ++i)
-        m_children[i]->visit(queue, toWorld);
+        m_children[i]->visit(queue, toWorld, m_displayedOpacity);
     draw(queue, toWorld);
     for (; i < n; ++i)
-        m_children[i]->visit(queue, toWorld);
+        m_children[i]->visit(queue, toWorld, m_displayedOpacity);
 }
 
 void Node::assignDrawOrder(uint32_t& next) {

@@ -513,7 +513,7 @@ void Sprite::emitQuad(RenderQueue& queue, const Affine& toWorld, float u0, float
         q.uv[i] = uvAt(corners[i].x, corners[i].y);
     }
     Color3 c = getColor();
-    q.color = Color4{c.r, c.g, c.b, getOpacity()};
+    q.color = Color4{c.r, c.g, c.b, getDisplayedOpacity()};
     queue.push(q);
 }
 

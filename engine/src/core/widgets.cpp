@@ -167,7 +167,8 @@ void ProgressBar::draw(RenderQueue& queue, const Affine& toWorld) const {
         return;
     // The bar's own colour and opacity are what is drawn.
     m_sprite->setColor(getColor());
-    m_sprite->setOpacity(getOpacity());
+    m_sprite->setOpacity(255);
+    m_sprite->cascadeOpacity(getDisplayedOpacity());
     m_sprite->emitQuad(queue, toWorld, shown.minX(), shown.minY(), shown.maxX(), shown.maxY());
 }
 
@@ -247,7 +248,7 @@ void NumberLabel::draw(RenderQueue& queue, const Affine& toWorld) const {
 
     Quad q;
     q.texture = m_texture;
-    q.color = Color4{c.r, c.g, c.b, getOpacity()};
+    q.color = Color4{c.r, c.g, c.b, getDisplayedOpacity()};
     for (size_t i = 0; i < m_text.size(); ++i) {
         int index = static_cast<unsigned char>(m_text[i]) - static_cast<unsigned char>(m_first);
         if (index < 0 || index >= glyphs)

@@ -97,6 +97,21 @@ void buildScene(const Pictures& p) {
     addSprite(scene, p.white, {400, 700}, 2.5f, {255, 0, 0}, 0);
     // Half of it lies left of the design area, over the bar.
     addSprite(scene, p.white, {0, 300}, 4, {255, 255, 255});
+    // Opacity set on a container (a menu item holding its pictures) reaches
+    // what it holds, multiplied down the tree.
+    eng::Node* item = eng::Node::create();
+    item->setOpacity(150);
+    scene->addChild(item);
+    addSprite(item, p.white, {100, 150}, 2.5f, {255, 255, 255});
+    eng::Node* outer = eng::Node::create();
+    outer->setOpacity(128);
+    scene->addChild(outer);
+    eng::Node* inner = eng::Node::create();
+    inner->setOpacity(128);
+    outer->addChild(inner);
+    eng::Sprite* deep = addSprite(inner, p.white, {350, 200}, 2.5f, {255, 255, 255});
+    if (deep)
+        deep->setOpacity(200);
     eng::NumberLabel* label = eng::NumberLabel::create("705", p.digits, 8, 12, '0');
     ASSERT_NE(label, nullptr);
     label->setPosition(200, 100);
@@ -119,6 +134,8 @@ std::vector<Probe> probes() {
         {"the part of that sprite inside the design area", pixelX(10), pixelY(300), kWhite},
         {"tinted sprite", pixelX(100), pixelY(600), {40, 200, 90, 255}},
         {"half-opaque sprite over black", pixelX(100), pixelY(450), {100, 50, 0, 255}},
+        {"sprite in a container of opacity 150", pixelX(100), pixelY(150), {150, 150, 150, 255}},
+        {"sprite of 200 under two containers of 128", pixelX(350), pixelY(200), {50, 50, 50, 255}},
         {"rotated bar covers a point above its centre", pixelX(300), pixelY(440), {255, 0, 0, 255}},
         {"rotated bar leaves a point beside its centre", pixelX(340), pixelY(400), kBlack},
         {"higher z on top", pixelX(400), pixelY(700), {0, 0, 255, 255}},
