@@ -19,6 +19,7 @@ constexpr uint32_t TEXTURE_KEY[4] = {0x4b4f5256, 0x414e5441, 0x00010000, 0x00000
 void flyByItself(eng::Scene* scene) {
     for (eng::Node* child : scene->getChildren()) {
         if (auto* battle = dynamic_cast<GameScene*>(child)) {
+            battle->setDemoFlight(true);
             auto pilot = std::make_shared<CAutoPilot>(battle);
             scene->schedule("autopilot", [pilot](float) { pilot->update(); });
             return;

@@ -117,6 +117,11 @@ public:
     /// Bombs the super-bomb button has asked for (each call of fireSuperBomb).
     int getBombsFired() const { return m_nBombsFired; }
 
+    /// An autoplay demo: leaving it always goes to the main menu and unlocks
+    /// nothing, since the player did not fly it.
+    void setDemoFlight(bool demo) { m_bDemoFlight = demo; }
+    bool isDemoFlight() const { return m_bDemoFlight; }
+
 private:
     GameScene() = default;
 
@@ -209,4 +214,5 @@ private:
     int m_nShownRocket = -1;
     int m_nShownLife = -1;
     int m_nBombsFired = 0;
+    bool m_bDemoFlight = false;
 };

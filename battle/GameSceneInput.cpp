@@ -82,7 +82,7 @@ void GameScene::backMainCallback(eng::MenuItem*) {
         global.setRewardByLevel(m_levelData.nLevel);
     }
     playClick();
-    if (global.isLevelClear() && m_levelData.nLevel != LAST_BRIEFED_LEVEL) {
+    if (global.isLevelClear() && m_levelData.nLevel != LAST_BRIEFED_LEVEL && !m_bDemoFlight) {
         // The cleared mission's number is the index of the next one.
         global.setLevelID(static_cast<unsigned>(m_levelData.nLevel));
         director.replaceScene(SceneFlow::createMissionBriefing());

@@ -49,14 +49,17 @@ TEST_F(FrontendTest, LeavingABattleGoesToTheMenuOrToTheNextBriefing) {
         int level;
         bool cleared;
         int briefed; // mission of the briefing shown next; 0: the main menu
-    } cases[] = {{3, true, 4}, {1, false, 0}, {7, true, 0}};
+        bool demo = false;
+    } cases[] = {{3, true, 4}, {1, false, 0}, {7, true, 0}, {3, true, 0, true}};
     for (const Case& c : cases) {
         global().reloadFromStore();
         global().setSelectedPlayerID(0);
         global().setLevelID(static_cast<unsigned>(c.level - 1));
         GameScene* battle = show<GameScene>(GameScene::createScene());
         ASSERT_NE(battle, nullptr);
+        battle->setDemoFlight(c.demo);
         global().setLevelClear(c.cleared);
+        const int unlocked = global().getCurUnlockLevel();
         battle->backMainCallback(nullptr);
         engine().step(1);
         if (c.briefed) {
@@ -64,6 +67,10 @@ TEST_F(FrontendTest, LeavingABattleGoesToTheMenuOrToTheNextBriefing) {
             EXPECT_EQ(global().getCurLevelData().nLevel, c.briefed);
         } else {
             EXPECT_NE(screen<MainUIScene>(), nullptr) << c.level;
+        }
+        // The pilot's clear of an autoplay demo unlocks nothing for the player.
+        if (c.demo) {
+            EXPECT_EQ(global().getCurUnlockLevel(), unlocked);
         }
     }
 }
