@@ -18,6 +18,11 @@ class Bridge;
 
 enum class Language { English, Chinese };
 
+/// What the player plays with: a touch screen with the phone's back and menu
+/// keys, or a desktop's mouse and keyboard (and perhaps a game controller),
+/// where the keys move through the menus and the back key steps back.
+enum class InputKind { Touch, Desktop };
+
 /// Only the show-all policy is needed: the whole design area visible, one
 /// uniform scale, the rest of the screen letter-boxed.
 enum class ResolutionPolicy { ShowAll };
@@ -69,6 +74,10 @@ public:
     Language getLanguage() const { return m_language; }
     void setLanguage(Language l) { m_language = l; }
 
+    /// Set by the backend; Touch unless a desktop backend says otherwise.
+    void setInputKind(InputKind kind) { m_inputKind = kind; }
+    InputKind getInputKind() const { return m_inputKind; }
+
     // --- Services ----------------------------------------------------------
     void setRenderer(Renderer* r) { m_renderer = r; }
     Renderer* renderer() const { return m_renderer; }
@@ -107,6 +116,7 @@ private:
     Size m_frame{480, 800};
     double m_interval = 1.0 / 60.0;
     Language m_language = Language::English;
+    InputKind m_inputKind = InputKind::Touch;
     Renderer* m_renderer = nullptr;
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<Settings> m_settings;

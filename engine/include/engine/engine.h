@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "engine/menu_focus.h"
 #include "engine/node.h"
 #include "engine/ref.h"
 #include "engine/render.h"

@@ -25,7 +25,9 @@ struct Acceleration {
     double timestamp = 0;
 };
 
-enum class KeyCode { Back, Menu, Backspace, Return, Other };
+/// Back, Menu, Backspace and Return are the phone's keys; the rest come from
+/// a keyboard or a game controller (Pause: the P key or the pad's Start).
+enum class KeyCode { Back, Menu, Backspace, Return, Other, Space, Left, Right, Up, Down, Pause };
 
 /// Began answers whether to keep the touch; only kept touches get moved and
 /// ended. With `swallow`, a kept touch reaches no listener further back.

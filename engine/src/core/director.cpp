@@ -200,6 +200,7 @@ void Director::reset() {
     m_frame = kDefaultDesign;
     m_interval = kDefaultInterval;
     m_language = languageFromEnvironment();
+    m_inputKind = InputKind::Touch;
     m_queue.clear();
     m_logicFrames = 0;
 }

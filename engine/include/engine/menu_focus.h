@@ -1,0 +1,67 @@
+#pragma once
+// Menus without a pointer: a highlight that the arrow keys (or a game
+// controller's d-pad) move over the buttons and sliders a screen shows, and
+// a key that presses the highlighted button.
+
+#include "engine/input.h"
+#include "engine/node.h"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Sprite;
+
+/// Added to a screen's layer (above its buttons); it looks for targets in
+/// that layer's tree: enabled items of enabled menus and enabled sliders, all
+/// shown on screen. The highlight appears with the first key, follows its
+/// target while the screen changes and goes away when the pointer is used.
+class MenuFocus : public Node {
+public:
+    /// The highlight is a frame of four bars of `barFrame` (a small solid
+    /// picture of the sprite-frame cache), tinted `colour`. Null when the
+    /// frame is missing.
+    static MenuFocus* create(const std::string& barFrame, Color3 colour);
+    bool init(const std::string& barFrame, Color3 colour);
+    void onEnter() override;
+
+    /// Arrows move, Return and Space press; with a slider highlighted, Left
+    /// and Right move its value. The first key only shows the highlight.
+    /// False for every other key.
+    bool handleKey(KeyCode key);
+    /// Moves the highlight to the nearest target in the direction (dx, dy),
+    /// each -1, 0 or 1 (y up). False when nothing lies that way.
+    bool move(int dx, int dy);
+    /// Presses the highlighted button. False (showing the highlight) when
+    /// none was shown.
+    bool activate();
+    /// Highlights `target` (a menu item or slider of this screen).
+    void focus(Node* target);
+    /// The highlighted target, or null when the highlight is not shown.
+    Node* getFocused() const;
+    void hideHighlight();
+    /// Where the highlight first appears; the first target of the screen
+    /// when this gives none.
+    void setPreferred(std::function<Node*()> preferred) { m_preferred = std::move(preferred); }
+    /// Moves the frame onto the target again, or hides it when the target is
+    /// gone from the screen.
+    void refresh();
+    /// Share of a slider's range one key press moves it.
+    static constexpr float kSliderStep = 0.05f;
+
+private:
+    bool isTarget(const Node* node) const;
+    void collectTargets(Node* node, std::vector<Node*>& out) const;
+    Node* firstTarget() const;
+    /// Shows the highlight on the preferred target; false when there is none.
+    bool showFirst();
+
+    Sprite* m_bars[4] = {};
+    WeakRef<Node> m_focused;
+    bool m_shown = false;
+    std::function<Node*()> m_preferred;
+    RefPtr<TouchListener> m_listener;
+};
+
+} // namespace eng

@@ -1,0 +1,245 @@
+#include "engine/menu_focus.h"
+
+#include "core/node_visibility.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "engine/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+/// Bar thickness and the gap between the frame and its target, in points.
+constexpr float kBarWidth = 4;
+constexpr float kGap = 3;
+/// A target off to the side counts this many times its sideways distance, so
+/// the highlight prefers what lies straight ahead.
+constexpr float kSidewaysWeight = 2;
+
+/// The box of `node`'s content in the space of `space`.
+Rect boxIn(const Node* node, const Node* space) {
+    const Size s = node->getContentSize();
+    const Vec2 corners[4] = {{0, 0}, {s.width, 0}, {s.width, s.height}, {0, s.height}};
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const Vec2& c : corners) {
+        const Vec2 p = space->convertToNodeSpace(node->convertToWorldSpace(c));
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Vec2 centreOf(const Rect& r) {
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+} // namespace
+
+MenuFocus* MenuFocus::create(const std::string& barFrame, Color3 colour) {
+    return createAutoreleased<MenuFocus>(barFrame, colour);
+}
+
+bool MenuFocus::init(const std::string& barFrame, Color3 colour) {
+    if (!Node::init())
+        return false;
+    for (Sprite*& bar : m_bars) {
+        bar = Sprite::createWithSpriteFrameName(barFrame); // logs a missing frame
+        if (!bar)
+            return false;
+        bar->setAnchorPoint({0, 0});
+        bar->setColor(colour);
+        bar->setVisible(false);
+        addChild(bar);
+    }
+    // The frame follows a target that moves or goes (a page opening); it
+    // costs a few checks a frame while shown.
+    schedule("focus", [this](float) {
+        if (m_shown)
+            refresh();
+    });
+    return true;
+}
+
+void MenuFocus::onEnter() {
+    Node::onEnter();
+    if (!m_listener) {
+        auto* listener = new TouchListener();
+        m_listener = RefPtr<TouchListener>(listener);
+        listener->release();
+        // Whoever uses the pointer needs no highlight; the touch goes on.
+        listener->onBegan = [this](const Touch&) {
+            hideHighlight();
+            return false;
+        };
+    }
+    InputDispatcher::get().addTouchListener(m_listener.get(), this);
+}
+
+bool MenuFocus::isTarget(const Node* node) const {
+    if (!node || !node->isRunning() || !isShownOnScreen(node))
+        return false;
+    if (const auto* item = dynamic_cast<const MenuItem*>(node)) {
+        const auto* menu = dynamic_cast<const Menu*>(item->getParent());
+        return menu && menu->isEnabled() && item->isEnabled();
+    }
+    if (const auto* slider = dynamic_cast<const Slider*>(node))
+        return slider->isEnabled();
+    return false;
+}
+
+void MenuFocus::collectTargets(Node* node, std::vector<Node*>& out) const {
+    for (Node* child : node->getChildren()) {
+        if (!child->isVisible() || child == this)
+            continue;
+        if (isTarget(child))
+            out.push_back(child);
+        // A slider's parts and a toggle's states are not targets of their own.
+        if (!dynamic_cast<Slider*>(child) && !dynamic_cast<MenuItem*>(child))
+            collectTargets(child, out);
+    }
+}
+
+Node* MenuFocus::firstTarget() const {
+    if (m_preferred) {
+        Node* preferred = m_preferred();
+        if (isTarget(preferred))
+            return preferred;
+    }
+    std::vector<Node*> targets;
+    if (getParent())
+        collectTargets(getParent(), targets);
+    return targets.empty() ? nullptr : targets.front();
+}
+
+bool MenuFocus::showFirst() {
+    Node* first = firstTarget();
+    if (!first)
+        return false;
+    focus(first);
+    return true;
+}
+
+Node* MenuFocus::getFocused() const {
+    Node* node = m_focused.get();
+    return m_shown && isTarget(node) ? node : nullptr;
+}
+
+void MenuFocus::focus(Node* target) {
+    if (!isTarget(target) || !getParent())
+        return;
+    m_focused = WeakRef<Node>(target);
+    m_shown = true;
+    refresh();
+}
+
+void MenuFocus::hideHighlight() {
+    m_shown = false;
+    for (Sprite* bar : m_bars)
+        bar->setVisible(false);
+}
+
+void MenuFocus::refresh() {
+    Node* target = m_focused.get();
+    if (!m_shown || !isTarget(target) || !getParent()) {
+        hideHighlight();
+        return;
+    }
+    const Rect box = boxIn(target, this);
+    const float x0 = box.origin.x - kGap - kBarWidth, y0 = box.origin.y - kGap - kBarWidth;
+    const float w = box.size.width + 2 * (kGap + kBarWidth);
+    const float h = box.size.height + 2 * (kGap + kBarWidth);
+    // Bottom, top, left, right.
+    const Rect bars[4] = {Rect(x0, y0, w, kBarWidth), Rect(x0, y0 + h - kBarWidth, w, kBarWidth),
+                          Rect(x0, y0, kBarWidth, h), Rect(x0 + w - kBarWidth, y0, kBarWidth, h)};
+    for (int i = 0; i < 4; ++i) {
+        Sprite* bar = m_bars[i];
+        const Size picture = bar->getContentSize();
+        if (picture.width <= 0 || picture.height <= 0)
+            continue;
+        bar->setPosition(bars[i].origin);
+        bar->setScale(bars[i].size.width / picture.width, bars[i].size.height / picture.height);
+        bar->setVisible(true);
+    }
+}
+
+bool MenuFocus::move(int dx, int dy) {
+    Node* from = getFocused();
+    if (!from)
+        return showFirst();
+    const Vec2 at = centreOf(boxIn(from, this));
+    std::vector<Node*> targets;
+    collectTargets(getParent(), targets);
+    Node* best = nullptr;
+    float bestScore = std::numeric_limits<float>::max();
+    for (Node* target : targets) {
+        if (target == from)
+            continue;
+        const Vec2 d = centreOf(boxIn(target, this)) - at;
+        const float ahead = d.x * static_cast<float>(dx) + d.y * static_cast<float>(dy);
+        const float sideways =
+            std::fabs(d.x * static_cast<float>(dy) - d.y * static_cast<float>(dx));
+        if (ahead < 1)
+            continue;
+        const float score = ahead + kSidewaysWeight * sideways;
+        if (score < bestScore) {
+            bestScore = score;
+            best = target;
+        }
+    }
+    if (!best)
+        return false;
+    focus(best);
+    return true;
+}
+
+bool MenuFocus::activate() {
+    Node* target = getFocused();
+    if (!target) {
+        showFirst();
+        return false;
+    }
+    RefPtr<Node> keep(target);
+    RefPtr<Node> self(this);
+    if (auto* item = dynamic_cast<MenuItem*>(target))
+        item->activate();
+    // The press may have changed the screen: follow (or drop) the target.
+    if (isRunning())
+        refresh();
+    return true;
+}
+
+bool MenuFocus::handleKey(KeyCode key) {
+    Node* focused = getFocused();
+    auto* slider = dynamic_cast<Slider*>(focused);
+    switch (key) {
+    case KeyCode::Left:
+    case KeyCode::Right:
+        if (slider) {
+            const float step = (slider->getMaximum() - slider->getMinimum()) * kSliderStep;
+            slider->setValue(slider->getValue() + (key == KeyCode::Left ? -step : step));
+            return true;
+        }
+        move(key == KeyCode::Left ? -1 : 1, 0);
+        return true;
+    case KeyCode::Up:
+        move(0, 1);
+        return true;
+    case KeyCode::Down:
+        move(0, -1);
+        return true;
+    case KeyCode::Return:
+    case KeyCode::Space:
+        activate();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace eng
