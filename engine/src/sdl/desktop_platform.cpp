@@ -2,6 +2,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "sdl/desktop_window.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
@@ -9,6 +10,15 @@
 #include <cmath>
 
 namespace eng {
+
+namespace {
+
+// The window as the player left it, restored at the next start.
+constexpr const char* kWidthKey = "WindowWidth";
+constexpr const char* kHeightKey = "WindowHeight";
+constexpr const char* kFullScreenKey = "FullScreen";
+
+} // namespace
 
 struct DesktopPlatform::State {
     Uint32 subsystems = 0; ///< the SDL parts this platform started
@@ -19,8 +29,17 @@ struct DesktopPlatform::State {
     // The app is in the background while the window is minimised or unfocused.
     bool focused = true, minimised = false, background = false;
     bool cameBack = false; ///< the frame clock restarts at the next frame
+    /// The window's size outside full screen, in window units, and whether
+    /// it differs from what the settings hold.
+    int windowWidth = 0, windowHeight = 0;
+    bool windowChanged = false;
 
     bool startVideo();
+    void toggleFullScreen();
+    /// Writes the window's size and full-screen choice to the settings.
+    void rememberWindow();
+    /// Draws the current frame once (the app has just gone to the background).
+    void drawStill();
     void windowEvent(const SDL_WindowEvent& e, Application& app);
     void handle(const SDL_Event& e, Application& app, const sdl::WindowGeometry& geometry);
 };
@@ -31,8 +50,10 @@ DesktopPlatform::~DesktopPlatform() {
     State& s = *m_state;
     // The scene and the texture cache go first, while the window's renderer
     // can still take its textures back.
-    if (s.window)
+    if (s.window) {
+        s.rememberWindow();
         Director::get().reset();
+    }
     // The director keeps the audio object; it stays silent after this.
     if (s.audio)
         s.audio->shutdown();
@@ -79,11 +100,28 @@ bool DesktopPlatform::createView(const std::string& title, Rect rect, float zoom
     }
     if (!s.startVideo())
         return false;
+    int width = static_cast<int>(w), height = static_cast<int>(h);
+    Settings& settings = Director::get().settings();
+    const int keptWidth = settings.getInt(kWidthKey), keptHeight = settings.getInt(kHeightKey);
+    if (keptWidth > 0 || keptHeight > 0) {
+        if (sdl::DesktopWindow::fitsDisplay(keptWidth, keptHeight)) {
+            width = keptWidth;
+            height = keptHeight;
+        } else {
+            log("desktop: the window of %d x %d no longer fits the display; opening %d x %d",
+                keptWidth, keptHeight, width, height);
+        }
+    }
     auto window = std::make_unique<sdl::DesktopWindow>();
-    if (!window->open(title, static_cast<int>(w), static_cast<int>(h), s.surface))
+    if (!window->open(title, width, height, s.surface))
         return false;
     s.window = std::move(window);
+    s.windowWidth = width;
+    s.windowHeight = height;
+    if (settings.getBool(kFullScreenKey))
+        s.window->setFullScreen(true);
     s.input = std::make_unique<sdl::SdlInput>();
+    s.input->setFullScreenToggle([&s] { s.toggleFullScreen(); });
     Director& director = Director::get();
     director.setRenderer(&s.window->renderer());
     const sdl::WindowGeometry g = s.window->geometry();
@@ -92,8 +130,48 @@ bool DesktopPlatform::createView(const std::string& title, Rect rect, float zoom
     return true;
 }
 
+void DesktopPlatform::State::toggleFullScreen() {
+    window->setFullScreen(!window->isFullScreen());
+    windowChanged = true;
+    rememberWindow();
+}
+
+void DesktopPlatform::State::rememberWindow() {
+    if (!window || !windowChanged)
+        return;
+    windowChanged = false;
+    Settings& settings = Director::get().settings();
+    settings.setInt(kWidthKey, windowWidth);
+    settings.setInt(kHeightKey, windowHeight);
+    settings.setBool(kFullScreenKey, window->isFullScreen());
+    settings.flush();
+}
+
+void DesktopPlatform::State::drawStill() {
+    Director& director = Director::get();
+    if (!director.isPaused())
+        return; // a running scene would move on: only a paused one is drawn
+    const bool animating = director.isAnimating();
+    director.startAnimation();
+    director.stepFrame(0);
+    if (!animating)
+        director.stopAnimation();
+}
+
 void DesktopPlatform::State::windowEvent(const SDL_WindowEvent& e, Application& app) {
     switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // Full screen is remembered as a choice; the size kept is the window's.
+        if (!window->isFullScreen() && (e.data1 != windowWidth || e.data2 != windowHeight)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(SDL_GetWindowFromID(e.windowID), &w, &h);
+            if (w > 0 && h > 0) {
+                windowWidth = w;
+                windowHeight = h;
+                windowChanged = true;
+            }
+        }
+        return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         focused = false;
         break;
@@ -119,6 +197,9 @@ void DesktopPlatform::State::windowEvent(const SDL_WindowEvent& e, Application& 
     if (away) {
         input->cancelTouches(); // a drag cut off by another window ends here
         app.onEnterBackground();
+        // What the app showed on leaving (a pause panel) stays on the screen.
+        if (!minimised)
+            drawStill();
     } else {
         app.onEnterForeground();
         cameBack = true;
@@ -149,6 +230,7 @@ int DesktopPlatform::run(Application& app) {
     State& s = *m_state;
     app.setSurfaceAttributes(s.surface);
     Director& director = Director::get();
+    director.setInputKind(InputKind::Desktop);
     auto audio = std::make_unique<sdl::SdlAudio>();
     s.audio = audio.get();
     director.setAudio(std::move(audio));

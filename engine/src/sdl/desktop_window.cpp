@@ -62,3 +62,25 @@ WindowGeometry DesktopWindow::geometry() const {
 }
 
 } // namespace eng::sdl
+
+namespace eng::sdl {
+
+void DesktopWindow::setFullScreen(bool on) {
+    if (!m_window || on == isFullScreen())
+        return;
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("desktop: full screen cannot be %s (%s)", on ? "entered" : "left", SDL_GetError());
+}
+
+bool DesktopWindow::isFullScreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool DesktopWindow::fitsDisplay(int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return false;
+    return width >= 1 && height >= 1 && width <= usable.w && height <= usable.h;
+}
+
+} // namespace eng::sdl

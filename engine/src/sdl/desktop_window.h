@@ -32,6 +32,13 @@ public:
     /// True when presenting waits for the display's refresh.
     bool hasVsync() const { return m_vsync; }
     Uint32 windowId() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
+    /// Full screen at the desktop's resolution, or back to the window.
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
+    /// Whether a window of `width` x `height` window units fits the usable
+    /// area of the first display (where a new window opens). Video must be
+    /// initialised.
+    static bool fitsDisplay(int width, int height);
 
 private:
     SDL_Window* m_window = nullptr;

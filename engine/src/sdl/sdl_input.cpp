@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng::sdl {
 
@@ -18,8 +19,8 @@ float axisValue(Sint16 raw) {
     return std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
 }
 
-// The phone keys the game reacts to; every other key is not reported.
-bool phoneKey(SDL_Keycode key, KeyCode& out) {
+// The keys the game reacts to; every other key is not reported.
+bool gameKey(SDL_Keycode key, KeyCode& out) {
     switch (key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
@@ -35,6 +36,55 @@ bool phoneKey(SDL_Keycode key, KeyCode& out) {
     case SDLK_MENU:
     case SDLK_APPLICATION:
         out = KeyCode::Menu;
+        return true;
+    case SDLK_SPACE:
+        out = KeyCode::Space;
+        return true;
+    case SDLK_p:
+    case SDLK_PAUSE:
+        out = KeyCode::Pause;
+        return true;
+    case SDLK_LEFT:
+        out = KeyCode::Left;
+        return true;
+    case SDLK_RIGHT:
+        out = KeyCode::Right;
+        return true;
+    case SDLK_UP:
+        out = KeyCode::Up;
+        return true;
+    case SDLK_DOWN:
+        out = KeyCode::Down;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A controller's buttons as the keys they stand for.
+bool padKey(Uint8 button, KeyCode& out) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        out = KeyCode::Return;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+        out = KeyCode::Back;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = KeyCode::Pause;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        out = KeyCode::Left;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        out = KeyCode::Right;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        out = KeyCode::Up;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        out = KeyCode::Down;
         return true;
     default:
         return false;
@@ -71,6 +121,7 @@ bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
             return true;
         if (!m_mouseDown) {
             m_mouseDown = true;
+            mouseCapture(true);
             input.touchBegan(0, toDesign(static_cast<float>(e.button.x),
                                          static_cast<float>(e.button.y), window));
         }
@@ -85,6 +136,7 @@ bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
             return true;
         if (m_mouseDown) {
             m_mouseDown = false;
+            mouseCapture(false);
             input.touchEnded(0, toDesign(static_cast<float>(e.button.x),
                                          static_cast<float>(e.button.y), window));
         }
@@ -120,16 +172,11 @@ bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
         return true;
     }
     case SDL_KEYDOWN:
-        if (!e.key.repeat)
-            keyChanged(e.key.keysym.sym, true);
+        keyDown(e.key);
         return true;
-    case SDL_KEYUP: {
-        keyChanged(e.key.keysym.sym, false);
-        KeyCode code;
-        if (phoneKey(e.key.keysym.sym, code))
-            input.keyReleased(code);
+    case SDL_KEYUP:
+        keyUp(e.key);
         return true;
-    }
     case SDL_CONTROLLERDEVICEADDED:
         controllerAdded(e.cdevice.which);
         return true;
@@ -147,20 +194,64 @@ bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
         else
             return true;
         m_activeStick = c->id;
+        stickMoved(*c);
         return true;
     }
-    case SDL_CONTROLLERBUTTONUP:
-        if (!controller(e.cbutton.which))
-            return true;
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-            e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-            input.keyReleased(KeyCode::Back);
-        else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-            input.keyReleased(KeyCode::Menu);
+    case SDL_CONTROLLERBUTTONUP: {
+        KeyCode code;
+        if (controller(e.cbutton.which) && padKey(e.cbutton.button, code))
+            input.keyReleased(code);
         return true;
+    }
     default:
         return false;
     }
+}
+
+void SdlInput::keyDown(const SDL_KeyboardEvent& key) {
+    if (key.repeat)
+        return;
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+        m_returnToggled = sym != SDLK_F11;
+        if (m_toggleFullScreen)
+            m_toggleFullScreen();
+        return;
+    }
+    keyChanged(sym, true);
+}
+
+void SdlInput::keyUp(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    keyChanged(sym, false);
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && std::exchange(m_returnToggled, false))
+        return;
+    KeyCode code;
+    if (gameKey(sym, code))
+        InputDispatcher::get().keyReleased(code);
+}
+
+void SdlInput::stickMoved(Controller& c) {
+    const float length = std::sqrt(c.x * c.x + c.y * c.y);
+    if (c.pushed) {
+        c.pushed = length > kStickRearm;
+        return;
+    }
+    if (length < kStickPush)
+        return;
+    c.pushed = true;
+    KeyCode code;
+    if (std::fabs(c.x) >= std::fabs(c.y))
+        code = c.x < 0 ? KeyCode::Left : KeyCode::Right;
+    else
+        code = c.y < 0 ? KeyCode::Down : KeyCode::Up;
+    InputDispatcher::get().keyReleased(code);
+}
+
+void SdlInput::mouseCapture(bool on) {
+    // While the button is held the pointer keeps steering outside the window.
+    SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlInput::keyChanged(SDL_Keycode key, bool down) {
@@ -186,6 +277,7 @@ void SdlInput::cancelTouches() {
     InputDispatcher& input = InputDispatcher::get();
     if (m_mouseDown) {
         m_mouseDown = false;
+        mouseCapture(false);
         input.touchCancelled(0);
     }
     for (int i = 0; i < kFingers; ++i) {

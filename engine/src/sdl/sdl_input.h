@@ -1,13 +1,16 @@
 #pragma once
 // Turns SDL input events into the engine's touches, tilt readings and key
 // releases: the left mouse button and fingers touch, Escape / Backspace /
-// Return / the menu key are the phone's keys, and the arrow keys or a game
-// controller's left stick stand in for tilting the phone.
+// Return / the menu key are the phone's keys, Space, P and the arrows the
+// desktop's own, and the arrow keys or a game controller's left stick also
+// stand in for tilting the phone. A controller's d-pad and stick move
+// through menus like the arrows; A is Return, B back and Start pause.
 
 #include "engine/input.h"
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <vector>
 
 namespace eng::sdl {
@@ -39,12 +42,22 @@ public:
     /// A window point (window units, origin top left) in design coordinates.
     static Vec2 toDesign(float x, float y, const WindowGeometry& window);
     size_t controllerCount() const { return m_controllers.size(); }
+    /// Called when F11 or Alt+Return asks for full screen or back; those
+    /// keys reach the game as nothing else.
+    void setFullScreenToggle(std::function<void()> toggle) {
+        m_toggleFullScreen = std::move(toggle);
+    }
+    /// A stick pushed this far from the centre counts as an arrow key once;
+    /// it must come back within kStickRearm before it counts again.
+    static constexpr float kStickPush = 0.6f;
+    static constexpr float kStickRearm = 0.3f;
 
 private:
     struct Controller {
         SDL_JoystickID id;
         SDL_GameController* handle;
-        float x = 0, y = 0; ///< left stick, -1..1, y up
+        float x = 0, y = 0;  ///< left stick, -1..1, y up
+        bool pushed = false; ///< the stick counted as an arrow and is not yet back
     };
     struct Finger {
         SDL_FingerID sdlId;
@@ -54,6 +67,10 @@ private:
     void controllerRemoved(SDL_JoystickID id);
     Controller* controller(SDL_JoystickID id);
     void keyChanged(SDL_Keycode key, bool down);
+    void keyDown(const SDL_KeyboardEvent& key);
+    void keyUp(const SDL_KeyboardEvent& key);
+    void stickMoved(Controller& c);
+    void mouseCapture(bool on);
 
     bool m_mouseDown = false;
     /// Fingers by slot; a finger's touch id is its slot + 1 (0 is the mouse).
@@ -62,6 +79,9 @@ private:
     bool m_left = false, m_right = false, m_up = false, m_down = false;
     std::vector<Controller> m_controllers;
     SDL_JoystickID m_activeStick = -1; ///< the controller moved last
+    std::function<void()> m_toggleFullScreen;
+    /// A Return pressed with Alt toggled full screen; its release is not a key.
+    bool m_returnToggled = false;
 };
 
 } // namespace eng::sdl

@@ -179,22 +179,38 @@ TEST_F(DesktopInput, FingersAreSeparateTouchesUntilLifted) {
     EXPECT_EQ(layer->touches[4].id, second);
 }
 
-TEST_F(DesktopInput, PhoneKeysAreReportedOnRelease) {
+TEST_F(DesktopInput, KeysAreReportedOnReleaseAndFullScreenKeysToggleInstead) {
+    int toggles = 0;
+    input.setFullScreenToggle([&toggles] { ++toggles; });
     struct Case {
         SDL_Keycode sym;
+        Uint16 mod;
         bool reported;
         eng::KeyCode code;
+        int toggles; // full-screen toggles the key asked for
     } cases[] = {
-        {SDLK_ESCAPE, true, eng::KeyCode::Back},         {SDLK_AC_BACK, true, eng::KeyCode::Back},
-        {SDLK_BACKSPACE, true, eng::KeyCode::Backspace}, {SDLK_RETURN, true, eng::KeyCode::Return},
-        {SDLK_MENU, true, eng::KeyCode::Menu},           {SDLK_a, false, eng::KeyCode::Other},
-        {SDLK_LEFT, false, eng::KeyCode::Other},
+        {SDLK_ESCAPE, 0, true, eng::KeyCode::Back, 0},
+        {SDLK_AC_BACK, 0, true, eng::KeyCode::Back, 0},
+        {SDLK_BACKSPACE, 0, true, eng::KeyCode::Backspace, 0},
+        {SDLK_RETURN, 0, true, eng::KeyCode::Return, 0},
+        {SDLK_MENU, 0, true, eng::KeyCode::Menu, 0},
+        {SDLK_SPACE, 0, true, eng::KeyCode::Space, 0},
+        {SDLK_p, 0, true, eng::KeyCode::Pause, 0},
+        {SDLK_LEFT, 0, true, eng::KeyCode::Left, 0},
+        {SDLK_DOWN, 0, true, eng::KeyCode::Down, 0},
+        {SDLK_a, 0, false, eng::KeyCode::Other, 0},
+        {SDLK_F11, 0, false, eng::KeyCode::Other, 1},
+        {SDLK_RETURN, KMOD_LALT, false, eng::KeyCode::Other, 1},
     };
     for (const Case& c : cases) {
         layer->keys.clear();
-        input.handleEvent(key(SDL_KEYDOWN, c.sym), window);
+        toggles = 0;
+        SDL_Event down = key(SDL_KEYDOWN, c.sym);
+        down.key.keysym.mod = c.mod;
+        input.handleEvent(down, window);
         EXPECT_TRUE(layer->keys.empty()) << "pressing reports nothing: " << c.sym;
         input.handleEvent(key(SDL_KEYUP, c.sym), window);
+        EXPECT_EQ(toggles, c.toggles) << c.sym;
         if (c.reported) {
             ASSERT_EQ(layer->keys.size(), 1u) << c.sym;
             EXPECT_EQ(layer->keys[0], c.code) << c.sym;
@@ -283,14 +299,29 @@ TEST_F(DesktopInput, ControllerStickTiltsAndUnpluggingIsSafe) {
     axis(id + 100, SDL_CONTROLLER_AXIS_LEFTX, 32767); // a controller never opened
     EXPECT_EQ(input.tilt().x, 0);
     axis(id, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    // Each push of the stick away from the centre also counts as one arrow
+    // key, for the menus; held there it counts no more.
+    axis(id, SDL_CONTROLLER_AXIS_LEFTY, -32000);
+    const std::vector<eng::KeyCode> pushes{eng::KeyCode::Right, eng::KeyCode::Up, eng::KeyCode::Up};
+    EXPECT_EQ(layer->keys, pushes);
 
-    SDL_Event button{};
-    button.type = SDL_CONTROLLERBUTTONUP;
-    button.cbutton.which = id;
-    button.cbutton.button = SDL_CONTROLLER_BUTTON_B;
-    input.handleEvent(button, window);
-    ASSERT_EQ(layer->keys.size(), 1u);
-    EXPECT_EQ(layer->keys[0], eng::KeyCode::Back);
+    // A presses, B goes back, Start pauses, the d-pad moves like the arrows.
+    const std::pair<Uint8, eng::KeyCode> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_B, eng::KeyCode::Back},
+        {SDL_CONTROLLER_BUTTON_A, eng::KeyCode::Return},
+        {SDL_CONTROLLER_BUTTON_START, eng::KeyCode::Pause},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, eng::KeyCode::Down},
+    };
+    for (const auto& [which, code] : buttons) {
+        layer->keys.clear();
+        SDL_Event button{};
+        button.type = SDL_CONTROLLERBUTTONUP;
+        button.cbutton.which = id;
+        button.cbutton.button = which;
+        input.handleEvent(button, window);
+        ASSERT_EQ(layer->keys.size(), 1u) << int(which);
+        EXPECT_EQ(layer->keys[0], code) << int(which);
+    }
 
     SDL_Event removed{};
     removed.type = SDL_CONTROLLERDEVICEREMOVED;
