@@ -27,6 +27,18 @@ void flyByItself(eng::Scene* scene) {
     }
 }
 
+/// The battle layer of the running scene, or null on the menus.
+GameScene* runningBattle() {
+    eng::Scene* scene = eng::Director::get().getRunningScene();
+    if (!scene)
+        return nullptr;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* battle = dynamic_cast<GameScene*>(child))
+            return battle;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 GameApp::~GameApp() {
@@ -64,6 +76,11 @@ bool GameApp::onLaunched() {
 
 void GameApp::onEnterBackground() {
     eng::Director& director = eng::Director::get();
+    // On the desktop the player comes back to a paused battle and chooses
+    // when to go on, instead of being dropped into the fire.
+    if (director.getInputKind() == eng::InputKind::Desktop)
+        if (GameScene* battle = runningBattle())
+            battle->pauseForFocusLoss();
     director.stopAnimation();
     m_bMusicWasPlaying = director.audio().isMusicPlaying();
     director.audio().pauseMusic();

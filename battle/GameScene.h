@@ -72,6 +72,13 @@ public:
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
     void onAcceleration(const eng::Acceleration& acc) override;
+    /// Desktop keys: the back keys and P pause and continue (and leave the
+    /// result panel); Return and Space drop the bomb, or press the
+    /// highlighted button of a panel, whose buttons the arrows move through.
+    void onKeyReleased(eng::KeyCode key) override;
+    /// Opens the pause panel when the battle can be paused (the window lost
+    /// the player's attention).
+    void pauseForFocusLoss();
     void pauseCallback(eng::MenuItem* item);
     void continueCallback(eng::MenuItem* item);
     void backMainCallback(eng::MenuItem* item);
@@ -132,6 +139,9 @@ private:
     void createHud(eng::Menu* menu);
     void createPausePanel(eng::Menu* menu);
     void createBombButton(eng::Menu* menu);
+    /// The keyboard highlight and key listener (GameSceneInput.cpp).
+    void createKeyControls();
+    bool canPause() const;
     void createPlayer();
     void createMapTiles();
     void createResultPanel();
@@ -215,4 +225,5 @@ private:
     int m_nShownLife = -1;
     int m_nBombsFired = 0;
     bool m_bDemoFlight = false;
+    eng::MenuFocus* m_pFocus = nullptr; // desktop only
 };

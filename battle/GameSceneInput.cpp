@@ -6,8 +6,11 @@
 #include "app/SceneFlow.h"
 #include "bridge/JavaMessages.h"
 #include "combat/CSuperBomb.h"
+#include "frontend/MenuParts.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,8 @@ constexpr float BOMB_INTERVAL = 0.1f;
 constexpr eng::Vec2 TOUCH_OFFSET{0, 5};
 /// The last mission that unlocks a next one; after it the menu follows.
 constexpr int LAST_BRIEFED_LEVEL = 7;
+/// The keyboard highlight lies over the panels' buttons, under the top strip.
+constexpr int Z_FOCUS = 70;
 
 } // namespace
 
@@ -39,8 +44,13 @@ bool GameScene::onTouchBegan(const eng::Touch& touch) {
 }
 
 void GameScene::onTouchMoved(const eng::Touch& touch) {
-    if (touch.location.y < m_winSize.height - HUD_BAND && m_pPlayer)
-        m_pPlayer->setTargetPoint(touch.location + TOUCH_OFFSET);
+    // A pointer outside the playfield (dragged off the window, a click in a
+    // letter-box bar) steers to the nearest point of its edge, so the
+    // fighter stays in sight.
+    const eng::Vec2 at{std::clamp(touch.location.x, 0.0f, m_winSize.width),
+                       std::clamp(touch.location.y, 0.0f, m_winSize.height)};
+    if (at.y < m_winSize.height - HUD_BAND && m_pPlayer)
+        m_pPlayer->setTargetPoint(at + TOUCH_OFFSET);
 }
 
 void GameScene::onTouchEnded(const eng::Touch&) {}
@@ -109,4 +119,48 @@ void GameScene::fireSuperBomb() {
     ++m_nBombsFired;
     if (CSuperBomb* bomb = CSuperBomb::createSuperBomb())
         addChild(bomb, CSuperBomb::BOMB_Z);
+}
+
+void GameScene::createKeyControls() {
+    m_pFocus = MenuParts::addMenuFocus(
+        *this,
+        [this]() -> eng::Node* {
+            return m_pContinueItem->isVisible() ? m_pContinueItem : m_pTouchBackItem;
+        },
+        Z_FOCUS);
+    addKeyListener();
+}
+
+bool GameScene::canPause() const {
+    return m_pPauseItem->isVisible() && m_pPauseItem->isEnabled() && !m_pContinueItem->isVisible();
+}
+
+void GameScene::pauseForFocusLoss() {
+    if (canPause())
+        pauseCallback(m_pPauseItem);
+}
+
+void GameScene::onKeyReleased(eng::KeyCode key) {
+    if (!MenuParts::isDesktop())
+        return;
+    const bool paused = m_pContinueItem->isVisible();
+    const bool result = m_pTouchBackItem->isVisible();
+    if (MenuParts::isBackKey(key) || key == eng::KeyCode::Pause) {
+        if (paused)
+            continueCallback(m_pContinueItem);
+        else if (result && key != eng::KeyCode::Pause)
+            backMainCallback(m_pTouchBackItem);
+        else if (canPause())
+            pauseCallback(m_pPauseItem);
+        return;
+    }
+    if (paused || result) {
+        if (m_pFocus)
+            m_pFocus->handleKey(key);
+        return;
+    }
+    // In the fight the arrows are tilt steering, read by the backend.
+    if ((key == eng::KeyCode::Return || key == eng::KeyCode::Space) && m_pBombItem->isVisible() &&
+        m_pBombItem->isEnabled())
+        fireBombCallback(m_pBombItem);
 }

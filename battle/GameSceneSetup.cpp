@@ -105,6 +105,7 @@ bool GameScene::init() {
 
     schedule("gameUpdate", [this](float dt) { gameUpdate(dt); });
     addTouchListener();
+    createKeyControls();
 
     m_vFlyData = global.getLevelPlaneData(m_levelData.nLevel);
     m_vLandData = global.getLevelLandData(m_levelData.nLevel);

@@ -53,7 +53,7 @@ TEST(GameAppTest, LaunchOpensTheViewAndGoesStraightIntoTheBattle) {
     EXPECT_TRUE(eng::Director::get().isAnimating());
 }
 
-TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlaying) {
+TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlayingOrPausesTheDesktopBattle) {
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
     CGlobalData::getSingleton().reloadFromStore();
     eng::HeadlessPlatform platform(3);
@@ -75,6 +75,24 @@ TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlaying) {
     app.onEnterForeground();
     EXPECT_FALSE(audio.isMusicPlaying());
     battle->continueCallback(nullptr);
+    EXPECT_TRUE(audio.isMusicPlaying());
+
+    // On the desktop the player comes back to a paused battle and chooses
+    // when to go on.
+    eng::Director& director = eng::Director::get();
+    director.setInputKind(eng::InputKind::Desktop);
+    app.onEnterBackground();
+    app.onEnterForeground();
+    EXPECT_TRUE(director.isPaused());
+    EXPECT_TRUE(battle->getPauseBG()->isVisible());
+    EXPECT_TRUE(battle->getContinueItem()->isVisible());
+    EXPECT_FALSE(audio.isMusicPlaying());
+    // Losing focus again while paused changes nothing.
+    app.onEnterBackground();
+    app.onEnterForeground();
+    EXPECT_TRUE(battle->getContinueItem()->isVisible());
+    battle->continueCallback(nullptr);
+    EXPECT_FALSE(director.isPaused());
     EXPECT_TRUE(audio.isMusicPlaying());
 }
 

@@ -100,6 +100,32 @@ TEST_F(BattleTest, TouchesInTheTopBandDoNotSteer) {
     EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{250, 355}));
 }
 
+TEST_F(BattleTest, APointerOutsideThePlayfieldSteersToItsEdge) {
+    // A drag that leaves the window, or a click in a letter-box bar, keeps
+    // the fighter in sight: the target stops at the playfield's edge.
+    startBattle(1);
+    waitForActiveFighter();
+    CPlayerSprite* fighter = m_layer->getPlayer();
+    struct Case {
+        eng::Vec2 at;
+        eng::Vec2 target;
+    } cases[] = {
+        {{-60, 300}, {0, 305}}, {{530, 300}, {480, 305}}, {{200, -90}, {200, 5}},
+        {{-5, -5}, {0, 5}},     {{900, 100}, {480, 105}},
+    };
+    engine().touchBegan({240, 300});
+    for (const Case& c : cases) {
+        engine().touchMoved(c.at);
+        EXPECT_EQ(fighter->getTargetPoint(), c.target) << c.at.x << "," << c.at.y;
+    }
+    engine().touchEnded({240, 300});
+    step(40, true);
+    engine().touchBegan({-40, 200}); // a click in the left bar
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{0, 205}));
+    engine().touchMoved({250, 900}); // up past the top: the band rule holds
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{0, 205}));
+}
+
 TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
     struct Case {
         bool doubleControl;
