@@ -50,9 +50,15 @@ bool LevelScene::init() {
                                            [this](eng::MenuItem* item) { toPlayerCallback(item); });
     addChild(menu);
 
-    // No key listener: the back key does nothing on this screen.
+    // The phone's back key does nothing on this screen; the desktop's steps back.
+    m_pFocus = MenuParts::addMenuFocus(*this, [this] { return m_vLevelItems.front(); });
+    addKeyListener();
     m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
     return true;
+}
+
+void LevelScene::onKeyReleased(eng::KeyCode key) {
+    MenuParts::screenKey(key, m_pFocus, [this] { toPlayerCallback(m_pBackItem); });
 }
 
 void LevelScene::addLevelUI(const std::string&, eng::Menu* menu) {

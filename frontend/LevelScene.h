@@ -19,6 +19,8 @@ public:
     static eng::Scene* createScene();
     static LevelScene* create();
     bool init() override;
+    /// Desktop: the back keys return to fighter selection, the arrows move the highlight.
+    void onKeyReleased(eng::KeyCode key) override;
 
     /// Builds the next mission button and adds it to `menu`; `name` is not shown.
     void addLevelUI(const std::string& name, eng::Menu* menu);
@@ -47,5 +49,6 @@ private:
     eng::MenuItem* m_pBackItem = nullptr;
     std::vector<eng::MenuItem*> m_vLevelItems;
     eng::Audio* m_pAudio = nullptr;
+    eng::MenuFocus* m_pFocus = nullptr; // desktop only
     std::vector<eng::Sprite*> m_vLocks;
 };

@@ -31,7 +31,9 @@ constexpr float ROW_LIFT = 9;
 
 void MainUIScene::createOptionPanel() {
     CGlobalData& global = CGlobalData::getSingleton();
-    m_pHelpPanel = MenuParts::makeSprite(SCREEN, langFrame("%sHelp.png"));
+    // The desktop's page names the mouse and the keys instead of the finger.
+    m_pHelpPanel = MenuParts::makeSprite(
+        SCREEN, langFrame(MenuParts::isDesktop() ? "%sHelpDesktop.png" : "%sHelp.png"));
     m_pHelpPanel->setPosition(m_winSize.width / 2, m_winSize.height / 2);
     m_pHelpPanel->setVisible(false);
     addChild(m_pHelpPanel);

@@ -121,6 +121,7 @@ bool MainUIScene::init() {
         addChild(dialog, Z_RECOMMEND);
         dialog->hide();
     }
+    m_pFocus = MenuParts::addMenuFocus(*this, [this] { return preferredFocus(); });
     addKeyListener();
     return true;
 }
@@ -356,7 +357,11 @@ void MainUIScene::toMoreGame(eng::MenuItem*) {
 }
 
 void MainUIScene::onKeyReleased(eng::KeyCode key) {
-    if (key == eng::KeyCode::Other)
+    if (MenuParts::isDesktop()) {
+        desktopKey(key);
+        return;
+    }
+    if (!MenuParts::isBackKey(key) && key != eng::KeyCode::Return)
         return;
     // On every page the key opens or closes the exit dialog, which lies above them all.
     ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
@@ -366,6 +371,52 @@ void MainUIScene::onKeyReleased(eng::KeyCode key) {
         dialog->hide();
     else
         dialog->show();
+}
+
+bool MainUIScene::isCarouselShown() const {
+    return !m_pBackItem->isVisible() && !m_pYesItem->isVisible();
+}
+
+eng::Node* MainUIScene::preferredFocus() const {
+    if (m_pBackItem->isVisible())
+        return m_pBackItem;
+    if (m_pYesItem->isVisible())
+        return m_pNoItem;
+    return m_vMainItems[static_cast<size_t>(m_nCurItem)];
+}
+
+void MainUIScene::desktopKey(eng::KeyCode key) {
+    ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
+    if (MenuParts::isBackKey(key)) {
+        // One step back: out of the dialog, the page or the confirmation;
+        // on the carousel it asks before leaving, as Exit does.
+        if (dialog && dialog->isVisible())
+            dialog->hide();
+        else if (m_pBackItem->isVisible())
+            toTouchBackCall(m_pBackItem);
+        else if (m_pYesItem->isVisible())
+            toCancelCallback(m_pNoItem);
+        else if (dialog && dialog->isReady())
+            dialog->show();
+        else
+            toPopExitDialog();
+        return;
+    }
+    if (!m_pFocus)
+        return;
+    // On the carousel's row Left and Right turn it; elsewhere they move the highlight.
+    eng::Node* focused = m_pFocus->getFocused();
+    const bool onRow = !focused || focused == m_pLeftArrow || focused == m_pRightArrow ||
+                       focused == m_vMainItems[static_cast<size_t>(m_nCurItem)];
+    if (isCarouselShown() && onRow && (key == eng::KeyCode::Left || key == eng::KeyCode::Right)) {
+        if (key == eng::KeyCode::Left)
+            toLeftCallback(m_pLeftArrow);
+        else
+            toRightCallback(m_pRightArrow);
+        m_pFocus->focus(m_vMainItems[static_cast<size_t>(m_nCurItem)]);
+        return;
+    }
+    m_pFocus->handleKey(key);
 }
 
 void MainUIScene::playClick() {

@@ -129,6 +129,12 @@ private:
     /// the tapped box stays ticked, its partner is unticked.
     static void keepPairChoice(eng::MenuItemToggle* tapped, eng::MenuItemToggle* partner);
     void playClick();
+    /// The desktop's keys: back one step, and the highlight over the buttons.
+    void desktopKey(eng::KeyCode key);
+    /// What the highlight starts on in the current state.
+    eng::Node* preferredFocus() const;
+    /// The carousel is showing (no page, no exit confirmation).
+    bool isCarouselShown() const;
 
     int m_nLanguage = 0;
     char m_szPrefix[128] = {};
@@ -167,4 +173,5 @@ private:
     eng::Audio* m_pAudio = nullptr;
     eng::Color3 m_bgColor;
     IconRecommendLayer* m_pIconStrip = nullptr;
+    eng::MenuFocus* m_pFocus = nullptr; // desktop only
 };

@@ -1,6 +1,7 @@
 #include "frontend/MissionScene.h"
 
 #include "battle/GameScene.h"
+#include "frontend/LevelScene.h"
 #include "frontend/MenuParts.h"
 #include "state/GlobalData.h"
 
@@ -54,8 +55,23 @@ bool MissionScene::init() {
 
     m_pConfigNode->setVisible(false);
     m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
-    // No key listener: the back key does nothing on this screen.
+    // The phone's back key does nothing on this screen; the desktop's steps back.
+    m_pFocus = MenuParts::addMenuFocus(*this, [this]() -> eng::Node* {
+        return m_pConfigNode->isVisible() ? m_pSaveItem : m_pStartItem;
+    });
+    addKeyListener();
     return true;
+}
+
+void MissionScene::onKeyReleased(eng::KeyCode key) {
+    MenuParts::screenKey(key, m_pFocus, [this] {
+        if (m_pConfigNode->isVisible()) {
+            toMissionCallback(m_pBackItem);
+            return;
+        }
+        MenuParts::playClick(*m_pAudio);
+        eng::Director::get().replaceScene(LevelScene::createScene());
+    });
 }
 
 void MissionScene::createBriefing() {

@@ -21,6 +21,9 @@ public:
     static eng::Scene* createScene();
     static MissionScene* create();
     bool init() override;
+    /// Desktop: the back keys close the configuration panel without saving,
+    /// or return to mission selection; the arrows move the highlight.
+    void onKeyReleased(eng::KeyCode key) override;
 
     /// Shows the total and the free points of the values being edited.
     void setConfigurePoint();
@@ -95,6 +98,7 @@ private:
     std::array<PropertyRow, VALUE_COUNT - 1> m_aRows{};
     eng::Sprite* m_pConfigBG = nullptr;
     eng::Audio* m_pAudio = nullptr;
+    eng::MenuFocus* m_pFocus = nullptr;      // desktop only
     std::array<int, VALUE_COUNT> m_aSaved{}; // as last saved
     std::array<int, VALUE_COUNT> m_aWork{};  // being edited
 };

@@ -57,9 +57,15 @@ bool SelectScene::init() {
                                            [this](eng::MenuItem* item) { toMainCallback(item); });
     addChild(menu);
 
-    // No key listener: the back key does nothing on this screen.
+    // The phone's back key does nothing on this screen; the desktop's steps back.
+    m_pFocus = MenuParts::addMenuFocus(*this, [this] { return m_vPlaneItems.front(); });
+    addKeyListener();
     m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
     return true;
+}
+
+void SelectScene::onKeyReleased(eng::KeyCode key) {
+    MenuParts::screenKey(key, m_pFocus, [this] { toMainCallback(m_pBackItem); });
 }
 
 void SelectScene::addPlayerUI(const std::string& name, const std::string&, eng::Menu* menu) {

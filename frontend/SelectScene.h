@@ -18,6 +18,8 @@ public:
     static eng::Scene* createScene();
     static SelectScene* create();
     bool init() override;
+    /// Desktop: the back keys return to the main menu, the arrows move the highlight.
+    void onKeyReleased(eng::KeyCode key) override;
 
     /// Builds the next fighter button with the preview frames of base name
     /// `name` and adds it to `menu`; `label` is not shown.
@@ -48,4 +50,5 @@ private:
     std::vector<eng::MenuItem*> m_vPlaneItems;
     std::vector<eng::Sprite*> m_vLocks;
     eng::Audio* m_pAudio = nullptr;
+    eng::MenuFocus* m_pFocus = nullptr; // desktop only
 };

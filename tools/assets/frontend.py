@@ -276,7 +276,9 @@ def high_score_page(lang):
     return img
 
 
-def help_page(lang):
+def help_page(lang, desktop=False):
+    """The desktop's page names the mouse and the keys instead of the finger
+    and the phone."""
     w, h = 460, 600
     img = panel(w, h)
     gradient_text(img, (w / 2.0, 36), text("help", lang), lang, 36, GOLD_TOP, GOLD_BOTTOM, max_w=w - 40)
@@ -284,6 +286,10 @@ def help_page(lang):
         lines = ["Steer your fighter with a finger, or tilt", "the phone. It fires by itself.",
                  "Hits on enemies fill the bomb bar; when it", "is full, the bomb button clears the sky.",
                  "With 'Double tap', a double tap uses", "the held item."]
+        if desktop:
+            lines = ["Hold the mouse button and drag to steer,", "or steer with the arrow keys (Tilt).",
+                     "It fires by itself. Space drops the bomb", "once its bar is full. P or Esc pauses.",
+                     "With 'Double tap', a double click uses", "the held item. F11: full screen."]
         names = {"HP": "Repair", "FireDefault": "Power up", "FireBall": "Fire balls", "IronCurtain": "Invincible",
                  "ShieldTaken": "Shield", "TrackRocket": "Rockets", "SuperGun": "Super gun", "Life": "Extra life",
                  "WingMan": "Wingmen", "SideBullet": "Side guns"}
@@ -291,6 +297,10 @@ def help_page(lang):
         lines = ["用手指拖动战机,或倾斜手机控制方向。", "战机会自动射击。",
                  "击中敌人会积累炸弹能量,能量满时", "按下炸弹按钮可清除全屏敌人。",
                  "选择“双击使用”时,双击屏幕", "可使用保存的道具。"]
+        if desktop:
+            lines = ["按住鼠标左键拖动战机,", "或用方向键控制(重力模式)。战机会自动射击。",
+                     "炸弹能量满时按空格键投放炸弹。", "按 P 或 Esc 暂停。",
+                     "选择“双击使用”时,双击鼠标", "可使用保存的道具。F11:全屏。"]
         names = {"HP": "修复", "FireDefault": "火力提升", "FireBall": "火球", "IronCurtain": "无敌",
                  "ShieldTaken": "护盾", "TrackRocket": "追踪导弹", "SuperGun": "超级机枪", "Life": "生命+1",
                  "WingMan": "僚机", "SideBullet": "侧射弹"}
@@ -349,6 +359,11 @@ def option_page(lang):
         x, y = at(*OPTION_BOXES[name])
         draw_text(img, (x - 30, y), text(key, lang), lang, 20, fill=white, stroke=2, anchor="rm", max_w=140)
     return img
+
+
+def focus_bar():
+    """The keyboard highlight is drawn from bars of this, tinted by the game."""
+    return Image.new("RGBA", (8, 8), (255, 255, 255, 255))
 
 
 def tick():

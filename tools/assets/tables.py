@@ -185,6 +185,8 @@ UI = [
     *each_lang("%sNo.png", frontend.small_button, "no"),
     *each_lang("%sHighScore.png", frontend.high_score_page),
     *each_lang("%sHelp.png", frontend.help_page),
+    *each_lang("%sHelpDesktop.png", frontend.help_page, True),
+    *one("FocusBar.png", frontend.focus_bar),
     *each_lang("%sOption.png", frontend.option_page),
     *one("Select.png", frontend.tick),
     *one("Volume_BG.png", frontend.slider_track),

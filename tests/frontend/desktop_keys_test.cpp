@@ -1,0 +1,206 @@
+// The desktop's keys on every screen: Escape and Backspace step back one
+// screen (never a silent quit), Return and Space press the highlighted
+// button (never quit), the arrows move the highlight, P pauses a battle;
+// on a touch screen the phone's back-key rules stay.
+
+#include "frontend_fixture.h"
+
+#include "battle/GameScene.h"
+#include "frontend/LevelScene.h"
+#include "frontend/MainUIScene.h"
+#include "frontend/MissionScene.h"
+#include "frontend/SelectScene.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using eng::KeyCode;
+
+class DesktopKeysTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        eng::Director::get().setInputKind(eng::InputKind::Desktop);
+    }
+    /// Releases each key in turn, a frame after each (a scene change takes over then).
+    void press(const std::vector<KeyCode>& keys) {
+        for (KeyCode k : keys) {
+            engine().key(k);
+            engine().step(1);
+        }
+    }
+    /// The keyboard highlight of the running screen's layer `layer`.
+    static eng::MenuFocus* focusOf(const eng::Node* layer) {
+        for (eng::Node* child : layer->getChildren())
+            if (auto* focus = dynamic_cast<eng::MenuFocus*>(child))
+                return focus;
+        return nullptr;
+    }
+    GameScene* battle() {
+        global().setSelectedPlayerID(0);
+        global().setLevelID(0);
+        return show<GameScene>(GameScene::createScene());
+    }
+};
+
+} // namespace
+
+TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
+    struct Case {
+        const char* what;
+        std::function<void()> open; // shows the screen in the state to try
+        std::vector<KeyCode> keys;
+        std::function<bool()> result;
+    } cases[] = {
+        {"Return on the main menu shows the highlight and does not quit",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Return},
+         [&] {
+             MainUIScene* menu = screen<MainUIScene>();
+             return menu && !eng::Director::get().isEnding() && !menu->getYesItem()->isVisible() &&
+                    focusOf(menu)->getFocused() == menu->getMainItems()[0];
+         }},
+        {"Return twice presses New game",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Return, KeyCode::Return},
+         [&] {
+             return screen<SelectScene>() != nullptr;
+         }},
+        {"Escape on the carousel asks before leaving",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Back},
+         [&] {
+             MainUIScene* menu = screen<MainUIScene>();
+             return !eng::Director::get().isEnding() && menu->getYesItem()->isVisible() &&
+                    menu->getNoItem()->isVisible();
+         }},
+        {"Backspace on the confirmation goes back to the carousel",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Backspace, KeyCode::Backspace},
+         [&] {
+             MainUIScene* menu = screen<MainUIScene>();
+             return !eng::Director::get().isEnding() && !menu->getYesItem()->isVisible() &&
+                    menu->getLeftArrow()->isVisible();
+         }},
+        {"Right and Left turn the carousel",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Right, KeyCode::Right, KeyCode::Left, KeyCode::Left, KeyCode::Left},
+         [&] {
+             return screen<MainUIScene>()->getCurItem() == MainUIScene::ITEM_EXIT;
+         }},
+        {"Escape on the options page leaves it and saves the options",
+         [&] {
+             MainUIScene* menu = show<MainUIScene>(MainUIScene::createScene());
+             for (int i = 0; i < MainUIScene::ITEM_OPTIONS; ++i)
+                 menu->toRightCallback(nullptr);
+             menu->toMainCallback(nullptr);
+             global().setMusicONOFF(true);
+         },
+         {KeyCode::Back},
+         [&] {
+             MainUIScene* menu = screen<MainUIScene>();
+             return !menu->getOptionPanel()->isVisible() && !menu->getBackItem()->isVisible() &&
+                    store().getBool("Music", false);
+         }},
+        {"Escape on fighter selection returns to the main menu",
+         [&] { show<SelectScene>(SelectScene::createScene()); },
+         {KeyCode::Back},
+         [&] {
+             return screen<MainUIScene>() != nullptr;
+         }},
+        {"Down shows the highlight on the first fighter; Return picks it",
+         [&] { show<SelectScene>(SelectScene::createScene()); },
+         {KeyCode::Down, KeyCode::Return},
+         [&] {
+             return screen<LevelScene>() != nullptr && global().getSelectKind() == 0;
+         }},
+        {"Escape on mission selection returns to fighter selection",
+         [&] { show<LevelScene>(LevelScene::createScene()); },
+         {KeyCode::Backspace},
+         [&] {
+             return screen<SelectScene>() != nullptr;
+         }},
+        {"Escape on the briefing returns to mission selection",
+         [&] { show<MissionScene>(MissionScene::createScene()); },
+         {KeyCode::Back},
+         [&] {
+             return screen<LevelScene>() != nullptr;
+         }},
+        {"Escape on the configuration panel closes it, staying on the briefing",
+         [&] { show<MissionScene>(MissionScene::createScene())->adjustFighterCallback(nullptr); },
+         {KeyCode::Back},
+         [&] {
+             MissionScene* brief = screen<MissionScene>();
+             return brief && !brief->getConfigNode()->isVisible();
+         }},
+        {"Escape in battle opens the pause panel",
+         [&] { battle(); },
+         {KeyCode::Back},
+         [&] {
+             return screen<GameScene>()->getContinueItem()->isVisible() &&
+                    eng::Director::get().isPaused();
+         }},
+        {"Escape on the pause panel continues",
+         [&] { battle(); },
+         {KeyCode::Back, KeyCode::Back},
+         [&] {
+             return !screen<GameScene>()->getContinueItem()->isVisible() &&
+                    !eng::Director::get().isPaused();
+         }},
+        {"P pauses and P resumes",
+         [&] { battle(); },
+         {KeyCode::Pause, KeyCode::Pause, KeyCode::Pause},
+         [&] {
+             return screen<GameScene>()->getPauseBG()->isVisible() &&
+                    eng::Director::get().isPaused();
+         }},
+        {"On the pause panel the highlight goes up to Main menu, and Return presses it",
+         [&] { battle(); },
+         {KeyCode::Pause, KeyCode::Down, KeyCode::Up, KeyCode::Return},
+         [&] {
+             return screen<MainUIScene>() != nullptr && !eng::Director::get().isPaused();
+         }},
+        {"Space drops a full bomb",
+         [&] {
+             battle();
+             for (int i = 0; i < 200; ++i)
+                 global().addBombPercentage();
+         },
+         {KeyCode::Space},
+         [&] {
+             return global().getBombPercentage() == 0 && !eng::Director::get().isPaused();
+         }},
+        {"The arrows in battle leave the panels shut (they are tilt steering)",
+         [&] { battle(); },
+         {KeyCode::Left, KeyCode::Up, KeyCode::Return},
+         [&] {
+             return !screen<GameScene>()->getPauseBG()->isVisible();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Director::get().resume();
+        c.open();
+        press(c.keys);
+        EXPECT_TRUE(c.result());
+    }
+}
+
+TEST_F(DesktopKeysTest, OnATouchScreenThePhoneKeysKeepTheirRules) {
+    eng::Director::get().setInputKind(eng::InputKind::Touch);
+    // Without the recommended apps' dialog the phone's back key quits at once,
+    // and Return is one of its back keys; the arrows do nothing.
+    MainUIScene* menu = show<MainUIScene>(MainUIScene::createScene());
+    EXPECT_EQ(focusOf(menu), nullptr);
+    press({KeyCode::Left, KeyCode::Space});
+    EXPECT_EQ(menu->getCurItem(), MainUIScene::ITEM_NEW_GAME);
+    EXPECT_FALSE(eng::Director::get().isEnding());
+    press({KeyCode::Return});
+    EXPECT_TRUE(eng::Director::get().isEnding());
+    // Nor does the back key step back on the later screens.
+    show<SelectScene>(SelectScene::createScene());
+    press({KeyCode::Back});
+    EXPECT_NE(screen<SelectScene>(), nullptr);
+}
