@@ -29,14 +29,14 @@ struct DesktopPlatform::State {
     // The app is in the background while the window is minimised or unfocused.
     bool focused = true, minimised = false, background = false;
     bool cameBack = false; ///< the frame clock restarts at the next frame
-    /// The window's size outside full screen, in window units, and whether
-    /// it differs from what the settings hold.
+    /// The window's size outside full screen, in window units.
     int windowWidth = 0, windowHeight = 0;
-    bool windowChanged = false;
 
     bool startVideo();
     void toggleFullScreen();
-    /// Writes the window's size and full-screen choice to the settings.
+    void keepWindowSize();
+    /// Writes the window's size and full-screen choice to the settings when
+    /// they changed.
     void rememberWindow();
     /// Draws the current frame once (the app has just gone to the background).
     void drawStill();
@@ -131,19 +131,39 @@ bool DesktopPlatform::createView(const std::string& title, Rect rect, float zoom
 }
 
 void DesktopPlatform::State::toggleFullScreen() {
-    window->setFullScreen(!window->isFullScreen());
-    windowChanged = true;
+    const bool wasFull = window->isFullScreen();
+    if (!wasFull)
+        keepWindowSize();
+    window->setFullScreen(!wasFull);
+    // Back from full screen the window takes its own size again, whatever
+    // the display (or its absent window manager) would leave it at.
+    if (wasFull)
+        window->setSize(windowWidth, windowHeight);
     rememberWindow();
 }
 
+void DesktopPlatform::State::keepWindowSize() {
+    const sdl::WindowGeometry g = window->geometry();
+    if (g.windowWidth > 0 && g.windowHeight > 0) {
+        windowWidth = g.windowWidth;
+        windowHeight = g.windowHeight;
+    }
+}
+
 void DesktopPlatform::State::rememberWindow() {
-    if (!window || !windowChanged)
+    if (!window)
         return;
-    windowChanged = false;
+    // In full screen the size kept is the window's from before.
+    const bool full = window->isFullScreen();
+    if (!full)
+        keepWindowSize();
     Settings& settings = Director::get().settings();
+    if (settings.hasKey(kWidthKey) && settings.getInt(kWidthKey) == windowWidth &&
+        settings.getInt(kHeightKey) == windowHeight && settings.getBool(kFullScreenKey) == full)
+        return;
     settings.setInt(kWidthKey, windowWidth);
     settings.setInt(kHeightKey, windowHeight);
-    settings.setBool(kFullScreenKey, window->isFullScreen());
+    settings.setBool(kFullScreenKey, full);
     settings.flush();
 }
 
@@ -160,17 +180,10 @@ void DesktopPlatform::State::drawStill() {
 
 void DesktopPlatform::State::windowEvent(const SDL_WindowEvent& e, Application& app) {
     switch (e.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        // Full screen is remembered as a choice; the size kept is the window's.
-        if (!window->isFullScreen() && (e.data1 != windowWidth || e.data2 != windowHeight)) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(SDL_GetWindowFromID(e.windowID), &w, &h);
-            if (w > 0 && h > 0) {
-                windowWidth = w;
-                windowHeight = h;
-                windowChanged = true;
-            }
-        }
+    case SDL_WINDOWEVENT_EXPOSED:
+        // Uncovered while away: nothing runs, but the still frame is shown again.
+        if (background && !minimised)
+            drawStill();
         return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         focused = false;

@@ -72,6 +72,11 @@ void DesktopWindow::setFullScreen(bool on) {
         log("desktop: full screen cannot be %s (%s)", on ? "entered" : "left", SDL_GetError());
 }
 
+void DesktopWindow::setSize(int width, int height) {
+    if (m_window && width > 0 && height > 0)
+        SDL_SetWindowSize(m_window, width, height);
+}
+
 bool DesktopWindow::isFullScreen() const {
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

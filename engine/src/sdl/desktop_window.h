@@ -35,6 +35,8 @@ public:
     /// Full screen at the desktop's resolution, or back to the window.
     void setFullScreen(bool on);
     bool isFullScreen() const;
+    /// Resizes the window (window units).
+    void setSize(int width, int height);
     /// Whether a window of `width` x `height` window units fits the usable
     /// area of the first display (where a new window opens). Video must be
     /// initialised.
