@@ -7,7 +7,9 @@
 #include "engine/render.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -95,12 +97,26 @@ public:
     void stepFrame(float dt);
     /// Logic frames run so far (not counting paused frames).
     uint64_t logicFrames() const { return m_logicFrames; }
+    /// Frames stepped so far, paused ones included.
+    uint64_t frames() const { return m_frames; }
+
+    /// Called at the start of every frame, paused or not, before its logic,
+    /// with the number of frames stepped before it. Input that a pilot or a
+    /// playback sends from here arrives between two frames, as a player's
+    /// does, so a recording of it plays back the same. Hooks run in the
+    /// order they were added; one may add hooks (they run from the next
+    /// frame) or remove them (itself too).
+    using FrameStartHook = std::function<void(uint64_t frame)>;
+    /// Returns the hook's id for removeFrameStartHook.
+    int addFrameStartHook(FrameStartHook hook);
+    void removeFrameStartHook(int id);
     /// The quads of the last drawn frame.
     const RenderQueue& lastFrame() const { return m_queue; }
     /// Builds the current frame's quads without a renderer (tests, screenshots).
     const RenderQueue& buildFrame();
 
-    /// Ends the running scene and clears every cache and queue (shut-down, tests).
+    /// Ends the running scene and clears every cache, queue and frame hook
+    /// (shut-down, tests).
     void reset();
 
 private:
@@ -123,6 +139,17 @@ private:
     std::unique_ptr<Bridge> m_bridge;
     RenderQueue m_queue;
     uint64_t m_logicFrames = 0;
+    uint64_t m_frames = 0;
+    struct FrameHook {
+        int id;
+        FrameStartHook fn;
+        bool removed; ///< removed while the hooks ran; erased after them
+    };
+    std::vector<FrameHook> m_frameHooks;
+    std::vector<FrameHook> m_addedHooks; ///< added while the hooks ran
+
+    int m_nextHookId = 1;
+    bool m_runningHooks = false;
 };
 
 } // namespace eng

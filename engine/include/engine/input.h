@@ -48,6 +48,17 @@ struct KeyListener : Ref {
     std::function<void(KeyCode)> onKeyReleased;
 };
 
+/// One event as the dispatcher is handed it: what a recording keeps and a
+/// playback hands back.
+struct InputEvent {
+    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, Acceleration, Key };
+    Type type = Type::TouchBegan;
+    int id = 0; ///< the finger, for touches
+    Vec2 point; ///< design coordinates, for touches (not for a cancel)
+    Acceleration acceleration;
+    KeyCode key = KeyCode::Other; ///< released
+};
+
 /// Delivers input to listeners front to back in draw order of their nodes.
 /// Listeners go away with their node (when it leaves the scene or dies).
 /// Only nodes that are running and shown (with every ancestor) receive
@@ -62,6 +73,7 @@ public:
     void addKeyListener(KeyListener* l, Node* node);
     /// Removes every listener of `node`.
     void removeListeners(Node* node);
+    /// Every listener and the observer (director reset).
     void removeAll();
 
     void touchBegan(int id, Vec2 designPoint);
@@ -70,6 +82,16 @@ public:
     void touchCancelled(int id);
     void acceleration(const Acceleration& a);
     void keyReleased(KeyCode key);
+
+    /// Sees each event handed in from outside before it is delivered, and
+    /// drops it by returning false (a playback shuts the live mouse out).
+    /// Events that a handler feeds back in while another is delivered are
+    /// neither shown nor dropped: they come again when the first one does.
+    /// One observer; an empty function removes it, and so does removeAll.
+    void setObserver(std::function<bool(const InputEvent&)> observer);
+    /// Delivers `event` as the matching call above would, without showing it
+    /// to the observer (a playback's own events).
+    void deliver(const InputEvent& event);
 
     size_t touchListenerCount() const { return m_touch.size(); }
     size_t accelerationListenerCount() const { return m_accel.size(); }
@@ -89,6 +111,14 @@ private:
     };
     /// Listeners whose nodes are in the running scene, front first.
     std::vector<Binding<TouchListener>> orderedTouchListeners() const;
+    /// Whether an event handed in from outside goes on to the listeners.
+    bool admit(const InputEvent& event);
+    void beginTouch(int id, Vec2 designPoint);
+    void moveTouch(int id, Vec2 designPoint);
+    void endTouch(int id, Vec2 designPoint);
+    void cancelTouch(int id);
+    void deliverAcceleration(const Acceleration& a);
+    void deliverKey(KeyCode key);
 
     std::vector<Binding<TouchListener>> m_touch;
     std::vector<Binding<AccelerationListener>> m_accel;
@@ -98,6 +128,8 @@ private:
     // so delivering them allocates nothing once grown.
     std::vector<Binding<AccelerationListener>> m_accelScratch;
     std::vector<Claim> m_claimScratch;
+    std::function<bool(const InputEvent&)> m_observer;
+    int m_delivering = 0; ///< events being delivered right now (nested ones count)
 };
 
 } // namespace eng

@@ -150,7 +150,42 @@ Bridge& Director::bridge() {
 
 // --- Frame --------------------------------------------------------------------
 
+int Director::addFrameStartHook(FrameStartHook hook) {
+    const int id = m_nextHookId++;
+    // The running list must not move under the hook that is executing.
+    (m_runningHooks ? m_addedHooks : m_frameHooks).push_back({id, std::move(hook), false});
+    return id;
+}
+
+void Director::removeFrameStartHook(int id) {
+    std::erase_if(m_addedHooks, [id](const FrameHook& h) { return h.id == id; });
+    for (auto it = m_frameHooks.begin(); it != m_frameHooks.end(); ++it) {
+        if (it->id != id || it->removed)
+            continue;
+        // While the hooks run the list keeps its shape (the one running may be
+        // this very hook); the entry goes afterwards.
+        if (m_runningHooks)
+            it->removed = true;
+        else
+            m_frameHooks.erase(it);
+        return;
+    }
+}
+
 void Director::stepFrame(float dt) {
+    if (!m_frameHooks.empty() && !m_runningHooks) {
+        m_runningHooks = true;
+        for (size_t i = 0; i < m_frameHooks.size(); ++i) {
+            if (!m_frameHooks[i].removed && m_frameHooks[i].fn)
+                m_frameHooks[i].fn(m_frames);
+        }
+        m_runningHooks = false;
+        std::erase_if(m_frameHooks, [](const FrameHook& h) { return h.removed; });
+        for (FrameHook& h : m_addedHooks)
+            m_frameHooks.push_back(std::move(h));
+        m_addedHooks.clear();
+    }
+    ++m_frames;
     if (!m_paused) {
         // Actions first, so an update sees where this frame's moves put things.
         ActionManager::get().update(dt);
@@ -203,6 +238,14 @@ void Director::reset() {
     m_inputKind = InputKind::Touch;
     m_queue.clear();
     m_logicFrames = 0;
+    m_frames = 0;
+    m_addedHooks.clear();
+    if (m_runningHooks) {
+        for (FrameHook& h : m_frameHooks)
+            h.removed = true;
+    } else {
+        m_frameHooks.clear();
+    }
 }
 
 } // namespace eng

@@ -66,6 +66,7 @@ void InputDispatcher::removeListeners(Node* node) {
 }
 
 void InputDispatcher::removeAll() {
+    m_observer = nullptr;
     m_touch.clear();
     m_accel.clear();
     m_key.clear();
@@ -94,9 +95,78 @@ InputDispatcher::orderedTouchListeners() const {
     return ordered;
 }
 
+void InputDispatcher::setObserver(std::function<bool(const InputEvent&)> observer) {
+    m_observer = std::move(observer);
+}
+
+bool InputDispatcher::admit(const InputEvent& event) {
+    return m_delivering > 0 || !m_observer || m_observer(event);
+}
+
+void InputDispatcher::deliver(const InputEvent& e) {
+    ++m_delivering;
+    switch (e.type) {
+    case InputEvent::Type::TouchBegan:
+        beginTouch(e.id, e.point);
+        break;
+    case InputEvent::Type::TouchMoved:
+        moveTouch(e.id, e.point);
+        break;
+    case InputEvent::Type::TouchEnded:
+        endTouch(e.id, e.point);
+        break;
+    case InputEvent::Type::TouchCancelled:
+        cancelTouch(e.id);
+        break;
+    case InputEvent::Type::Acceleration:
+        deliverAcceleration(e.acceleration);
+        break;
+    case InputEvent::Type::Key:
+        deliverKey(e.key);
+        break;
+    }
+    --m_delivering;
+}
+
 void InputDispatcher::touchBegan(int id, Vec2 designPoint) {
+    InputEvent e{InputEvent::Type::TouchBegan, id, designPoint, {}, KeyCode::Other};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::touchMoved(int id, Vec2 designPoint) {
+    InputEvent e{InputEvent::Type::TouchMoved, id, designPoint, {}, KeyCode::Other};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::touchEnded(int id, Vec2 designPoint) {
+    InputEvent e{InputEvent::Type::TouchEnded, id, designPoint, {}, KeyCode::Other};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::touchCancelled(int id) {
+    InputEvent e{InputEvent::Type::TouchCancelled, id, {}, {}, KeyCode::Other};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::acceleration(const Acceleration& a) {
+    InputEvent e{InputEvent::Type::Acceleration, 0, {}, a, KeyCode::Other};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::keyReleased(KeyCode key) {
+    InputEvent e{InputEvent::Type::Key, 0, {}, {}, key};
+    if (admit(e))
+        deliver(e);
+}
+
+void InputDispatcher::beginTouch(int id, Vec2 designPoint) {
     // A finger id that begins again lost its end somewhere: close the old touch first.
-    touchCancelled(id);
+    cancelTouch(id);
     eraseDead(m_touch);
 
     Touch touch{id, designPoint, designPoint, designPoint};
@@ -114,7 +184,7 @@ void InputDispatcher::touchBegan(int id, Vec2 designPoint) {
     }
 }
 
-void InputDispatcher::touchMoved(int id, Vec2 designPoint) {
+void InputDispatcher::moveTouch(int id, Vec2 designPoint) {
     // Taken out while in use: a handler that feeds input back in gets a fresh one.
     std::vector<Claim> moved;
     moved.swap(m_claimScratch);
@@ -135,7 +205,7 @@ void InputDispatcher::touchMoved(int id, Vec2 designPoint) {
     m_claimScratch.swap(moved);
 }
 
-void InputDispatcher::touchEnded(int id, Vec2 designPoint) {
+void InputDispatcher::endTouch(int id, Vec2 designPoint) {
     std::vector<Claim> ended;
     for (Claim& c : m_claims) {
         if (c.touchId != id)
@@ -153,7 +223,7 @@ void InputDispatcher::touchEnded(int id, Vec2 designPoint) {
     }
 }
 
-void InputDispatcher::touchCancelled(int id) {
+void InputDispatcher::cancelTouch(int id) {
     std::vector<Claim> cancelled;
     for (const Claim& c : m_claims) {
         if (c.touchId == id)
@@ -168,7 +238,7 @@ void InputDispatcher::touchCancelled(int id) {
     }
 }
 
-void InputDispatcher::acceleration(const Acceleration& a) {
+void InputDispatcher::deliverAcceleration(const Acceleration& a) {
     eraseDead(m_accel);
     // A snapshot: a handler may add or remove listeners.
     std::vector<Binding<AccelerationListener>> snapshot;
@@ -182,7 +252,7 @@ void InputDispatcher::acceleration(const Acceleration& a) {
     m_accelScratch.swap(snapshot);
 }
 
-void InputDispatcher::keyReleased(KeyCode key) {
+void InputDispatcher::deliverKey(KeyCode key) {
     eraseDead(m_key);
     std::vector<Binding<KeyListener>> snapshot = m_key;
     for (const auto& b : snapshot) {
