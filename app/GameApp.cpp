@@ -13,15 +13,19 @@ namespace {
 // clear, so any four words serve; these are the pack's own.
 constexpr uint32_t TEXTURE_KEY[4] = {0x4b4f5256, 0x414e5441, 0x00010000, 0x00000001};
 
-/// Puts the autoplay pilot in the cockpit of the battle in `scene`. It is
-/// scheduled after the battle's own update, so it sees each frame's outcome,
-/// and it goes with the scene.
+/// Puts the autoplay pilot in the cockpit of the battle in `scene`. It acts
+/// at the start of each frame, as a player's finger does between frames, so
+/// it sees the outcome of the last one and a recording of its touches plays
+/// back the same; like the battle it rests while the game is paused.
 void flyByItself(eng::Scene* scene) {
     for (eng::Node* child : scene->getChildren()) {
         if (auto* battle = dynamic_cast<GameScene*>(child)) {
             battle->setDemoFlight(true);
             auto pilot = std::make_shared<CAutoPilot>(battle);
-            scene->schedule("autopilot", [pilot](float) { pilot->update(); });
+            eng::Director::get().addFrameStartHook([pilot](uint64_t) {
+                if (!eng::Director::get().isPaused())
+                    pilot->update();
+            });
             return;
         }
     }
