@@ -67,6 +67,20 @@ eng::Rect bossTarget(eng::Node* boss) {
     }
 }
 
+/// The behaviour kind of the main gun's shots of fighter `kind` (PLAYER_KINDS).
+int mainGunKind(int kind) {
+    switch (kind) {
+    case PLAYER_PLANE_02:
+        return BULLET_SIN_RIGHT;
+    case PLAYER_PLANE_04:
+        return BULLET_CRESCENT_RIGHT;
+    case PLAYER_PLANE_05:
+        return BULLET_10;
+    default:
+        return BULLET_01; // the lasers too fly as plain bullets
+    }
+}
+
 } // namespace
 
 CAutoPilot::CAutoPilot(GameScene* scene) : m_pScene(scene) {
@@ -100,7 +114,12 @@ CAutoPilot::THREAT CAutoPilot::aircraftThreat(const eng::Node* node, eng::Vec2 h
     return threat;
 }
 
-void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, float speed) {
+void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float speed) {
+    const eng::Vec2 playerPos = player.getPosition();
+    const eng::Size body = player.getBoundingBox().size;
+    const PLAYER_DATA& plane = player.getCurData();
+    const int gunKind = mainGunKind(plane.nKind);
+    eng::Size picture{};
     m_vThreats.clear();
     m_vSeenNow.clear();
     m_bHasAim = false;
@@ -108,7 +127,16 @@ void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, f
     const eng::Vec2 half{body.width * 0.5f + SAFE_MARGIN, body.height * 0.5f + SAFE_MARGIN};
     for (eng::Node* child : layer->getChildren()) {
         const int tag = child->getTag();
-        if (tag == TAG_ENEMY_BULLET) {
+        if (tag == TAG_PLAYER_BULLET) {
+            // The size of its own shots sets how far apart a volley flies.
+            const auto* shot = static_cast<const CBullet*>(child);
+            // (A volley's pairs share one picture: one side's shots tell it.)
+            if (shot->getData().nKind == gunKind) {
+                const eng::Size size = shot->getContentSize();
+                picture = {std::max(picture.width, size.width),
+                           std::max(picture.height, size.height)};
+            }
+        } else if (tag == TAG_ENEMY_BULLET) {
             auto* shot = static_cast<CBullet*>(child);
             if (!shot->isCheck())
                 continue;
@@ -166,15 +194,24 @@ void CAutoPilot::survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, f
             if (!hittable || centre.y < playerPos.y + kFireLead || centre.x < 0 ||
                 centre.x > 480.0f || centre.y > 800.0f - GameScene::HUD_BAND)
                 continue;
+            // Where the volley must leave from to meet it at its height.
+            const float rise = centre.y - playerPos.y;
+            const float aim =
+                aimFor(shotLines(plane.nKind, player.getPowerLevel(), player.getFireClock(),
+                                 m_shotSize, rise),
+                       centre.x, 0.5f * (box.size.width + m_shotSize.width), playerPos.x);
             // The nearest enemy across, with a little weight for the closer in height.
-            float score = std::fabs(centre.x - playerPos.x) + 0.3f * (centre.y - playerPos.y);
+            float score = std::fabs(aim - playerPos.x) + 0.3f * rise;
             if (score < bestAim) {
                 bestAim = score;
-                m_fAimX = centre.x;
+                m_fAimX = aim;
                 m_bHasAim = true;
             }
         }
     }
+    // Until a shot of this gun is seen, the last one seen stands.
+    if (picture.width > 0)
+        m_shotSize = picture;
     std::swap(m_vSeen, m_vSeenNow);
 }
 
@@ -223,7 +260,7 @@ void CAutoPilot::update() {
 
     const eng::Vec2 me = player->getPosition();
     const float speed = static_cast<float>(std::max(player->getCurData().nSpeed, 1));
-    survey(scene, me, player->getBoundingBox().size, speed);
+    survey(scene, *player, speed);
     const float aimX = m_bHasAim ? m_fAimX : 240.0f;
 
     auto clampGoal = [](eng::Vec2 p) {

@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 
+#include <array>
 #include <vector>
 
 class GameScene;
@@ -41,6 +42,23 @@ public:
     static constexpr float SAFE_MARGIN = 8.0f;    ///< room kept beyond the boxes touching
     static constexpr float TOUCH_BAND_Y = 725.0f; ///< touches at or above do not steer
 
+    /// The most shots one volley of the main gun holds.
+    static constexpr int MAX_SHOTS = 6;
+    /// Where the shots of one main-gun volley are across once they have
+    /// climbed `rise` points: offsets from the fighter's x when it fired.
+    struct SHOT_LINES {
+        std::array<float, MAX_SHOTS> x{};
+        int count = 0;
+    };
+    /// The volley of fighter `kind` (PLAYER_KINDS) at power `level` whose
+    /// shot picture is `picture` big; `fireClock` (seconds) swings kind 4's fan.
+    static SHOT_LINES shotLines(int kind, int level, float fireClock, eng::Size picture,
+                                float rise);
+    /// The fighter x that puts the most of a volley on a target reaching
+    /// `half` either side of `centreX` (the shot's own half width included);
+    /// of equal choices the one nearest `fromX`.
+    static float aimFor(const SHOT_LINES& lines, float centreX, float half, float fromX);
+
 private:
     /// Something to keep away from: a shot, a gun or an aircraft, by its box.
     /// An aircraft on a turning path swings round its node's position, so
@@ -62,7 +80,7 @@ private:
     /// Looks at the layer once per frame: threats and the enemy to line up under.
     /// Threats farther off than the fighter and they can close in the
     /// look-ahead at `speed` are left out.
-    void survey(eng::Node* layer, eng::Vec2 playerPos, eng::Size body, float speed);
+    void survey(eng::Node* layer, const CPlayerSprite& player, float speed);
     /// An aircraft as a threat, moving and turning as since its last sighting
     /// (standing still when new).
     /// `half` is the fighter's half size plus the safety margin.
@@ -78,7 +96,8 @@ private:
     eng::Vec2 m_goal{240.0f, CRUISE_Y};
     float m_fAimX = 240.0f;
     bool m_bHasAim = false;
-    std::vector<THREAT> m_vThreats;            // reused from frame to frame
+    eng::Size m_shotSize{};         // the picture of the fighter's main-gun shots, once seen
+    std::vector<THREAT> m_vThreats; // reused from frame to frame
     std::vector<SIGHTING> m_vSeen, m_vSeenNow; // aircraft of the last and this frame
     static constexpr int TOUCH_ID = 7;         // a finger of its own
 };

@@ -3,6 +3,7 @@
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
 #include "battle_fixture.h"
+#include "combat/CBullet.h"
 #include "common/Random.h"
 #include "enemies/CArmySprite.h"
 #include "enemies/CEnemySprite.h"
@@ -18,8 +19,100 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+TEST(AutoPilotAimTest, KnowsWhereEveryVolleyOfEveryFighterFlies) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    for (const char* atlas : {"bullet/Bullet.plist", "player/Player.plist"})
+        eng::SpriteFrameCache::get().addFramesFromFile(atlas);
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* layer = eng::Layer::create();
+    scene->addChild(layer);
+    eng::Director::get().runWithScene(scene);
+    engine.step(1);
+    auto shots = [&] {
+        std::vector<CBullet*> out;
+        for (eng::Node* child : layer->getChildren())
+            if (child->getTag() == TAG_PLAYER_BULLET)
+                out.push_back(static_cast<CBullet*>(child));
+        return out;
+    };
+    const eng::Vec2 at{240, 100};
+    for (int kind = PLAYER_PLANE_01; kind <= PLAYER_PLANE_06; ++kind) {
+        for (int level = 0; level <= 2; ++level) {
+            CPlayerSprite* fighter = CPlayerSprite::createPlayer(static_cast<PLAYER_KINDS>(kind));
+            ASSERT_TRUE(fighter);
+            layer->addChild(fighter, 42);
+            fighter->unscheduleAll(); // holds still; only its gun runs, by hand
+            fighter->setPosition(at);
+            for (int i = 0; i < level; ++i)
+                fighter->addPower();
+            // The gun's own cycle until a volley leaves after 0.45 s, when
+            // kind 4's fan leans well to one side.
+            std::vector<CBullet*> volley;
+            for (int frame = 0; frame < 120 && volley.empty(); ++frame) {
+                for (CBullet* shot : shots())
+                    shot->removeFromParent(true);
+                fighter->fireBullet(1.0f / 60);
+                if (fighter->getFireClock() > 0.45f)
+                    volley = shots();
+            }
+            ASSERT_FALSE(volley.empty()) << "kind " << kind << ", level " << level;
+            const float clock = fighter->getFireClock();
+            const eng::Size picture = volley.front()->getContentSize();
+            std::vector<eng::WeakRef<CBullet>> flying(volley.begin(), volley.end());
+            for (int frame = 1; frame <= 40; ++frame) {
+                engine.step(1);
+                if (frame % 13 != 0)
+                    continue;
+                for (const eng::WeakRef<CBullet>& ref : flying) {
+                    CBullet* shot = ref.get();
+                    ASSERT_TRUE(shot) << "kind " << kind << ", level " << level;
+                    const eng::Vec2 p = shot->getPosition();
+                    const CAutoPilot::SHOT_LINES lines =
+                        CAutoPilot::shotLines(kind, level, clock, picture, p.y - at.y);
+                    ASSERT_EQ(lines.count, static_cast<int>(volley.size()));
+                    float miss = 1.0e9f;
+                    for (int i = 0; i < lines.count; ++i)
+                        miss = std::min(miss, std::fabs(at.x + lines.x[i] - p.x));
+                    EXPECT_LT(miss, 0.5f) << "kind " << kind << ", level " << level << ", shot at "
+                                          << p.x << ", " << p.y << " after " << frame << " frames";
+                }
+            }
+            for (CBullet* shot : shots())
+                shot->removeFromParent(true);
+            fighter->removeFromParent(true);
+        }
+    }
+}
+
+TEST(AutoPilotAimTest, PutsAShotOnANarrowTargetThatAPairStraddles) {
+    CAutoPilot::SHOT_LINES pair;
+    pair.x = {-30, 30};
+    pair.count = 2;
+    CAutoPilot::SHOT_LINES close;
+    close.x = {-5, 5};
+    close.count = 2;
+    struct CASE {
+        const CAutoPilot::SHOT_LINES& lines;
+        float fromX, aimX;
+    };
+    const CASE cases[] = {
+        // 30 points off the centre either way, so one shot flies through it:
+        // the side nearer the fighter.
+        {pair, 250, 270},
+        {pair, 200, 210},
+        // A close pair: both shots well inside (within half the reach of the
+        // centre) from 235 on, the nearest such spot.
+        {close, 200, 235},
+        {close, 240, 240},
+    };
+    for (const CASE& c : cases)
+        EXPECT_FLOAT_EQ(CAutoPilot::aimFor(c.lines, 240, 20, c.fromX), c.aimX)
+            << "from " << c.fromX;
+}
 
 TEST(AutoPilotTest, FliesMissionOneToTheLandingWithAPositiveScore) {
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
