@@ -21,14 +21,13 @@
 #include "state/GlobalData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
-constexpr float kLookStep = 0.05f;     // seconds between foreseen positions
 constexpr float kSurveyRange = 420.0f; // shots farther than this are ignored
 constexpr float kGunReach = 64.0f;     // points round a ground gun kept clear
-constexpr float kHitCost = 400.0f;     // a foreseen hit outweighs any aim
 constexpr float kFramesPerSecond = 60.0f;
 constexpr float kRadPerDeg = 0.017453292f;
 constexpr float kAimWeight = 0.35f;    // cost per point off the firing line
@@ -40,6 +39,14 @@ constexpr float kFireLead = 140.0f;    // an enemy must be this far above to be 
 // Where the pilot may go this frame: a ring of steps around the fighter.
 constexpr int kDirections = 24;
 constexpr float kReach[] = {20.0f, 50.0f, 100.0f, 180.0f};
+const std::array<eng::Vec2, kDirections> kRing = [] {
+    std::array<eng::Vec2, kDirections> ring;
+    for (int i = 0; i < kDirections; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kDirections;
+        ring[i] = {GameMath::cos(a), GameMath::sin(a)};
+    }
+    return ring;
+}();
 
 /// The box a shot must touch to hurt `T`, empty while it cannot be hurt.
 template <class T> eng::Rect hittableBox(eng::Node* node) {
@@ -215,29 +222,6 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
     std::swap(m_vSeen, m_vSeenNow);
 }
 
-float CAutoPilot::danger(eng::Vec2 from, eng::Vec2 to, float speed) const {
-    eng::Vec2 way = to - from;
-    float length = way.length();
-    eng::Vec2 unit = length > 0 ? way / length : eng::Vec2{};
-    float cost = 0;
-    for (float t = 0; t <= LOOKAHEAD + 1e-4f; t += kLookStep) {
-        eng::Vec2 me = from + unit * std::min(length, speed * t);
-        // A hit soon counts more than one later, which there is time to avoid.
-        float urgency = 1.0f + (LOOKAHEAD - t) * 2.0f;
-        for (const THREAT& threat : m_vThreats) {
-            eng::Vec2 there = threat.pos + threat.velocity * t;
-            if (threat.fSpin != 0)
-                there = (threat.pos - threat.pivot).rotatedAround({}, -threat.fSpin * t) +
-                        threat.pivot + threat.velocity * t;
-            float inX = threat.reach.x - std::fabs(there.x - me.x);
-            float inY = threat.reach.y - std::fabs(there.y - me.y);
-            if (inX > 0 && inY > 0)
-                cost += (kHitCost + 10.0f * std::min(inX, inY)) * urgency;
-        }
-    }
-    return cost;
-}
-
 void CAutoPilot::sendTouch(eng::Vec2 p) {
     // The battle adds 5 points to every touch; touches in the top band are ignored.
     eng::Vec2 touch{p.x, std::min(p.y - 5.0f, TOUCH_BAND_Y - 1.0f)};
@@ -261,6 +245,7 @@ void CAutoPilot::update() {
     const eng::Vec2 me = player->getPosition();
     const float speed = static_cast<float>(std::max(player->getCurData().nSpeed, 1));
     survey(scene, *player, speed);
+    foresee();
     const float aimX = m_bHasAim ? m_fAimX : 240.0f;
 
     auto clampGoal = [](eng::Vec2 p) {
@@ -285,12 +270,9 @@ void CAutoPilot::update() {
     };
     consider({aimX, CRUISE_Y});
     consider({aimX, me.y});
-    for (float reach : kReach) {
-        for (int i = 0; i < kDirections; ++i) {
-            float a = 6.2831853f * static_cast<float>(i) / kDirections;
-            consider(me + eng::Vec2{GameMath::cos(a), GameMath::sin(a)} * reach);
-        }
-    }
+    for (float reach : kReach)
+        for (const eng::Vec2& way : kRing)
+            consider(me + way * reach);
     m_goal = best;
     sendTouch(m_goal);
 }

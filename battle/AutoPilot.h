@@ -85,6 +85,9 @@ private:
     /// (standing still when new).
     /// `half` is the fighter's half size plus the safety margin.
     THREAT aircraftThreat(const eng::Node* node, eng::Vec2 half);
+    /// Foresees where every threat is at each moment of the look-ahead, and
+    /// the box its reach sweeps over each span of moments.
+    void foresee();
     /// The threat of flying from `from` towards `to` at `speed` over the next
     /// moments; 0 when nothing comes close.
     float danger(eng::Vec2 from, eng::Vec2 to, float speed) const;
@@ -99,5 +102,13 @@ private:
     eng::Size m_shotSize{};         // the picture of the fighter's main-gun shots, once seen
     std::vector<THREAT> m_vThreats; // reused from frame to frame
     std::vector<SIGHTING> m_vSeen, m_vSeenNow; // aircraft of the last and this frame
-    static constexpr int TOUCH_ID = 7;         // a finger of its own
+    // The foresight, rebuilt each frame in place. Moment k is k look steps ahead.
+    static constexpr int LOOK_STEPS = 17; // moments from now to LOOKAHEAD
+    static constexpr int SPANS = 4;       // runs of moments, each with its box
+    struct SWEPT {
+        eng::Vec2 low, high; ///< corners of a box
+    };
+    std::vector<eng::Vec2> m_vThere;   // threat j at moment k: [j * LOOK_STEPS + k]
+    std::vector<SWEPT> m_vSwept;       // all threat j's reach covers in span s: [j * SPANS + s]
+    static constexpr int TOUCH_ID = 7; // a finger of its own
 };

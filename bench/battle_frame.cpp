@@ -124,7 +124,7 @@ void BM_HeadlessMission(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         frames += n;
     }
-    // Game seconds flown per wall-clock second: at least 200 is the target.
+    // Game seconds flown per wall-clock second: at least 1500 is the target.
     state.counters["times_real_time"] = frames / 60.0 / seconds;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
