@@ -5,6 +5,7 @@
 #include "battle/AutoPilot.h"
 
 #include "combat/BulletTypes.h"
+#include "common/GameMath.h"
 #include "state/GameTypes.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ CAutoPilot::SHOT_LINES CAutoPilot::shotLines(int kind, int level, float fireCloc
         // 450 points a second up, swinging sin(age x 7.85) x amplitude across;
         // the age lags the climb by the frame the shot is fired in.
         const float age = std::max(rise / 450.0f - kFrameStep, 0.0f);
-        const float swing = std::sin(age * 6.28f * 450.0f / 360.0f);
+        const float swing = GameMath::sin(age * 6.28f * 450.0f / 360.0f);
         for (int i = 0; i <= level; ++i) {
             out.x[out.count++] = swing * kWeaves[level][i];
             out.x[out.count++] = -swing * kWeaves[level][i];
@@ -107,7 +108,7 @@ CAutoPilot::SHOT_LINES CAutoPilot::shotLines(int kind, int level, float fireCloc
     }
     case PLAYER_PLANE_05: {
         // The fan swings with the fire clock: n(0.113 sin(3.14 t), 0.993).
-        const float slope = 0.113f * std::sin(3.14f * fireClock) / 0.993f;
+        const float slope = 0.113f * GameMath::sin(3.14f * fireClock) / 0.993f;
         if (level == 0)
             addFan(out, kFan0, slope, picture, rise);
         else if (level == 1)
