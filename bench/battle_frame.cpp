@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,69 @@ void BM_BusyBattleFrame(benchmark::State& state) {
     state.SetLabel("target: at most 0.5 ms per frame");
 }
 BENCHMARK(BM_BusyBattleFrame)->Unit(benchmark::kMicrosecond);
+
+// N projectiles over 40 aircraft and the fighter: three quarters of them
+// the fighter's, in rows below the aircraft, a quarter the enemies', in rows
+// beside the fighter. Nothing moves and nothing overlaps, so every frame does
+// the same hit tests and none of them hits.
+void BM_ProjectileHits(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    loadAtlases();
+    freshState(1);
+    eng::Scene* scene = eng::Scene::create();
+    eng::Layer* layer = eng::Layer::create();
+    scene->addChild(layer);
+    eng::Director::get().runWithScene(scene);
+    engine.step(1);
+    // The fighter first: it fires while it flies in, and those shots must be
+    // gone before the targets arrive.
+    CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
+    layer->addChild(player, 42);
+    engine.step(70); // flown in
+    player->setPosition(60, 80);
+    player->unscheduleAll(); // holds its place and adds no shots
+    for (eng::Node* shot : std::vector<eng::Node*>(layer->getChildren()))
+        if (shot->getTag() == TAG_PLAYER_BULLET)
+            shot->removeFromParent(true);
+
+    for (int i = 0; i < 40; ++i) {
+        FLY_DATA fly;
+        fly.nAttitude = ATTITUDE_NONE;
+        fly.startPos = {30.0f + 100.0f * (i % 5), 420.0f + 40.0f * (i / 5)};
+        fly.nKind = i % 4;
+        if (CEnemySprite* e =
+                CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(i % 4), fly, WEAPON_NONE))
+            layer->addChild(e, 31);
+    }
+    const int enemyShots = count / 4;
+    for (int i = 0; i < count; ++i) {
+        const bool mine = i >= enemyShots;
+        const int n = mine ? i - enemyShots : i;
+        // Player shots fill x 10..470, y 200..330; enemy shots x 306..470, y 20..150.
+        const eng::Vec2 at = mine ? eng::Vec2{10.0f + 4.0f * static_cast<float>(n % 116),
+                                              200.0f + 13.0f * static_cast<float>(n / 116)}
+                                  : eng::Vec2{306.0f + 4.0f * static_cast<float>(n % 41),
+                                              20.0f + 13.0f * static_cast<float>(n / 41)};
+        CBullet* b =
+            mine ? CBullet::createBullet(TAG_PLAYER_BULLET, still(BULLET_01, {0, 1}), BULLET_01)
+                 : CBullet::createBullet(TAG_ENEMY_BULLET, still(BULLET_03, {0, -1}), BULLET_04);
+        if (b) {
+            b->setPosition(at);
+            layer->addChild(b, mine ? 40 : 30);
+        }
+    }
+
+    engine.step(1);
+    const size_t before = layer->getChildren().size();
+    for (auto _ : state)
+        engine.step(1);
+    if (layer->getChildren().size() != before)
+        state.SkipWithError("a projectile hit or left: the frames differ");
+    state.counters["children"] = static_cast<double>(before);
+    state.SetLabel("target: 1600 at most 10x the 200 case and 0.5 ms");
+}
+BENCHMARK(BM_ProjectileHits)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 // Mission 1 from start to end (or 200 s of battle time) with the pilot.
 void BM_HeadlessMission(benchmark::State& state) {
