@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,54 @@ TEST_F(NodeTest, ChildByTagIsTheFirstInDrawOrder) {
 
     layer->removeChildByTag(7);
     EXPECT_EQ(layer->getChildByTag(7), front);
+}
+
+// Records what a child-list observer hears, and what the list looked like then.
+class RecordingObserver : public ChildObserver {
+public:
+    explicit RecordingObserver(std::vector<std::string>& log) : m_log(log) {}
+    void childAdded(Node* child) override { note("add", child); }
+    void childRemoved(Node* child) override { note("remove", child); }
+    void childRetagged(Node* child, int oldTag) override {
+        note("retag" + std::to_string(oldTag), child);
+    }
+
+private:
+    void note(const std::string& what, Node* child) {
+        // Where the child stands in its parent's list at the moment of the call.
+        const Node* parent = child->getParent();
+        std::string at = "-";
+        if (parent)
+            for (size_t i = 0; i < parent->getChildren().size(); ++i)
+                if (parent->getChildren()[i] == child)
+                    at = std::to_string(i);
+        m_log.push_back(what + ":" + std::to_string(child->getTag()) + "@" + at);
+    }
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(NodeTest, ChildObserverHearsEveryChangeAfterItIsMade) {
+    Node* before = Node::create();
+    layer->addChild(before, 0, 1); // before the observer: never reported
+    std::vector<std::string> log;
+    layer->setChildObserver(std::make_unique<RecordingObserver>(log));
+    EXPECT_TRUE(log.empty());
+
+    Node* a = Node::create();
+    Node* b = Node::create();
+    layer->addChild(a, 5, 2);
+    layer->addChild(b, -1, 3); // drawn first: reported at its place, 0
+    layer->reorderChild(a, -1);
+    b->setTag(4);
+    b->setTag(4); // no change, nothing to hear
+    a->removeFromParent();
+    Node* loose = Node::create();
+    loose->setTag(9); // no parent: nobody to tell
+    layer->removeAllChildren();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"add:2@1", "add:3@0", "remove:2@-", "add:2@1", "retag3:4@0",
+                                        "remove:2@-", "remove:4@-", "remove:1@-"}));
+    EXPECT_LT(b->getOrderOfArrival(), a->getOrderOfArrival()); // the reorder made a arrive anew
 }
 
 TEST_F(NodeTest, AddingANodeThatAlreadyHasAParentIsRefused) {

@@ -5,17 +5,33 @@
 #include "engine/ref.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 
 class Action;
+class Node;
 class RenderQueue;
 class Scene;
 
 /// Tag of a node that has none.
 constexpr int kNoTag = -1;
+
+/// Hears of every change to one node's child list as it happens, so an index
+/// of the children (by tag, by kind) stays in step with them without walking
+/// the list. Calls come after the change; the child is still alive.
+class ChildObserver {
+public:
+    virtual ~ChildObserver() = default;
+    /// `child` now sits in the list at its draw-order place (also after a reorder).
+    virtual void childAdded(Node* child) = 0;
+    /// `child` has left the list (also before a reorder puts it back).
+    virtual void childRemoved(Node* child) = 0;
+    /// `child`, still in the list, changed its tag from `oldTag`.
+    virtual void childRetagged(Node* child, int oldTag) = 0;
+};
 
 class Node : public Ref {
 public:
@@ -46,7 +62,14 @@ public:
     Node* getParent() const { return m_parent; }
     int getLocalZOrder() const { return m_zOrder; }
     int getTag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    void setTag(int tag);
+    /// Order of arrival among its siblings; with the z-order it gives the
+    /// child's place in its parent's draw order.
+    uint32_t getOrderOfArrival() const { return m_arrival; }
+    /// Gives the node an observer of its child list, owned by the node (null
+    /// removes it). It hears nothing of the children already there.
+    void setChildObserver(std::unique_ptr<ChildObserver> observer);
+    ChildObserver* getChildObserver() const { return m_childObserver.get(); }
     /// True while the node is part of the running scene.
     bool isRunning() const { return m_running; }
     /// The scene this node belongs to, or null.
@@ -191,6 +214,7 @@ private:
     uint32_t m_drawOrder = 0;
     uint32_t m_actionCount = 0;   // actions registered with the action manager
     uint32_t m_scheduleCount = 0; // live entries in the scheduler
+    std::unique_ptr<ChildObserver> m_childObserver;
     friend class ActionManager;
     friend class Scheduler;
 };

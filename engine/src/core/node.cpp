@@ -68,6 +68,8 @@ void Node::insertChild(Node* child) {
     auto at = std::upper_bound(m_children.begin(), m_children.end(), child->m_zOrder,
                                [](int z, const Node* n) { return z < n->m_zOrder; });
     m_children.insert(at, child);
+    if (m_childObserver)
+        m_childObserver->childAdded(child);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -82,6 +84,8 @@ void Node::detachChild(size_t index, bool cleanup) {
     Node* child = m_children[index];
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
     child->m_parent = nullptr;
+    if (m_childObserver)
+        m_childObserver->childRemoved(child);
     if (child->m_running)
         child->onExit();
     if (cleanup)
@@ -101,6 +105,8 @@ void Node::removeAllChildren(bool cleanup) {
     leaving.swap(m_children);
     for (Node* child : leaving) {
         child->m_parent = nullptr;
+        if (m_childObserver)
+            m_childObserver->childRemoved(child);
         if (child->m_running)
             child->onExit();
         if (cleanup)
@@ -121,8 +127,21 @@ void Node::reorderChild(Node* child, int zOrder) {
     if (it == m_children.end())
         return;
     m_children.erase(it);
+    if (m_childObserver)
+        m_childObserver->childRemoved(child);
     child->m_zOrder = zOrder;
     insertChild(child);
+}
+
+void Node::setTag(int tag) {
+    const int old = m_tag;
+    m_tag = tag;
+    if (old != tag && m_parent && m_parent->m_childObserver)
+        m_parent->m_childObserver->childRetagged(this, old);
+}
+
+void Node::setChildObserver(std::unique_ptr<ChildObserver> observer) {
+    m_childObserver = std::move(observer);
 }
 
 Node* Node::getChildByTag(int tag) const {
