@@ -8,7 +8,8 @@
 // GameSceneHud.cpp (heads-up display), GameSceneLoop.cpp (the per-frame loop
 // and mission states), GameSceneSpawn.cpp (scripted units and the boss),
 // GameSceneScroll.cpp (map and clouds), GameSceneInput.cpp (touch, tilt,
-// buttons), GameScenePanels.cpp (pause and result panels).
+// buttons), GameScenePanels.cpp (pause and result panels), GameSceneTargets.cpp
+// (how combat reaches the classes it hits).
 
 #include "engine/engine.h"
 #include "state/GameTypes.h"
@@ -128,6 +129,11 @@ public:
     /// nothing, since the player did not fly it.
     void setDemoFlight(bool demo) { m_bDemoFlight = demo; }
     bool isDemoFlight() const { return m_bDemoFlight; }
+
+    // --- Combat (GameSceneTargets.cpp) -----------------------------------------
+    /// Binds combat's target table to the classes it hits; part of the set-up,
+    /// and of any stand-in for the battle layer.
+    static void fillTargetTable();
 
 private:
     GameScene() = default;

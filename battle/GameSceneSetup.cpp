@@ -5,6 +5,7 @@
 #include "battle/GameScene.h"
 
 #include "bridge/JavaMessages.h"
+#include "combat/TargetLists.h"
 #include "common/Random.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
@@ -66,6 +67,8 @@ bool GameScene::init() {
 
     eng::Director& director = eng::Director::get();
     CGlobalData& global = CGlobalData::getSingleton();
+    fillTargetTable();
+    CTargetLists::of(this); // kept from the start; every combat node joins them on arrival
 
     m_mapDir = {0, -1};
     m_fPanelTime = m_fLevelTime = 0;

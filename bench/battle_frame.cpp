@@ -37,6 +37,7 @@ void freshState(long seed) {
     global.setLevelID(0);
     global.setSelectedPlayerID(0);
     global.resetLevelScore();
+    GameScene::fillTargetTable(); // the battle layer's set-up, for the plain layers below
 }
 
 BULLET_DATA still(int kind, eng::Vec2 dir) {
@@ -48,11 +49,9 @@ BULLET_DATA still(int kind, eng::Vec2 dir) {
     return d;
 }
 
-// About 40 aircraft with their shadows, 300 enemy and 60 player projectiles
-// and the layer's scenery (clouds, map), none of which overlap, so the frame
-// does the full walks and no hit changes the picture.
-void BM_BusyBattleFrame(benchmark::State& state) {
-    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+// A running scene of one plain layer standing in for the battle layer, with
+// mission 1 chosen and the game state fresh.
+eng::Layer* plainBattleLayer(eng::HeadlessEngine& engine) {
     loadAtlases();
     freshState(1);
     eng::Scene* scene = eng::Scene::create();
@@ -60,14 +59,11 @@ void BM_BusyBattleFrame(benchmark::State& state) {
     scene->addChild(layer);
     eng::Director::get().runWithScene(scene);
     engine.step(1);
+    return layer;
+}
 
-    for (int i = 0; i < 50; ++i) {
-        eng::Sprite* cloud = eng::Sprite::createWithSpriteFrameName("Cloud_01.png");
-        if (!cloud)
-            cloud = eng::Sprite::create();
-        cloud->setPosition(10.0f * i, 800.0f * (i % 7) / 7.0f);
-        layer->addChild(cloud, i < 32 ? 21 : 51);
-    }
+// 40 aircraft that hold still in eight rows of five, y 420 to 700.
+void addAircraftBlock(eng::Layer* layer) {
     for (int i = 0; i < 40; ++i) {
         FLY_DATA fly;
         fly.nAttitude = ATTITUDE_NONE;
@@ -77,6 +73,23 @@ void BM_BusyBattleFrame(benchmark::State& state) {
                 CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(i % 4), fly, WEAPON_NONE))
             layer->addChild(e, 31);
     }
+}
+
+// About 40 aircraft with their shadows, 300 enemy and 60 player projectiles
+// and the layer's scenery (clouds, map), none of which overlap, so the frame
+// does the full walks and no hit changes the picture.
+void BM_BusyBattleFrame(benchmark::State& state) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    eng::Layer* layer = plainBattleLayer(engine);
+
+    for (int i = 0; i < 50; ++i) {
+        eng::Sprite* cloud = eng::Sprite::createWithSpriteFrameName("Cloud_01.png");
+        if (!cloud)
+            cloud = eng::Sprite::create();
+        cloud->setPosition(10.0f * i, 800.0f * (i % 7) / 7.0f);
+        layer->addChild(cloud, i < 32 ? 21 : 51);
+    }
+    addAircraftBlock(layer);
     for (int i = 0; i < 300; ++i) {
         int picture = i % 10 == 0 ? BULLET_10 : BULLET_04;
         if (CBullet* b =
@@ -112,13 +125,7 @@ BENCHMARK(BM_BusyBattleFrame)->Unit(benchmark::kMicrosecond);
 void BM_ProjectileHits(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
-    loadAtlases();
-    freshState(1);
-    eng::Scene* scene = eng::Scene::create();
-    eng::Layer* layer = eng::Layer::create();
-    scene->addChild(layer);
-    eng::Director::get().runWithScene(scene);
-    engine.step(1);
+    eng::Layer* layer = plainBattleLayer(engine);
     // The fighter first: it fires while it flies in, and those shots must be
     // gone before the targets arrive.
     CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
@@ -130,15 +137,7 @@ void BM_ProjectileHits(benchmark::State& state) {
         if (shot->getTag() == TAG_PLAYER_BULLET)
             shot->removeFromParent(true);
 
-    for (int i = 0; i < 40; ++i) {
-        FLY_DATA fly;
-        fly.nAttitude = ATTITUDE_NONE;
-        fly.startPos = {30.0f + 100.0f * (i % 5), 420.0f + 40.0f * (i / 5)};
-        fly.nKind = i % 4;
-        if (CEnemySprite* e =
-                CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(i % 4), fly, WEAPON_NONE))
-            layer->addChild(e, 31);
-    }
+    addAircraftBlock(layer);
     const int enemyShots = count / 4;
     for (int i = 0; i < count; ++i) {
         const bool mine = i >= enemyShots;

@@ -1,7 +1,9 @@
 // Steering and movement of projectiles, and the choice of a tracking target.
 
-#include "combat/BulletTargets.h"
 #include "combat/CBullet.h"
+#include "combat/Tags.h"
+#include "combat/TargetLists.h"
+#include "combat/TargetTable.h"
 #include "common/GameMath.h"
 
 #include <cmath>
@@ -64,12 +66,17 @@ bool CBullet::needsNewTarget() const {
         // A target taken out of the layer without first refusing hits is
         // dropped all the same; the weak handle keeps a destroyed one from
         // ever being touched.
-        return !target || target->getParent() != getParent() ||
-               !bullet_targets::isCheck(target, m_nTargetTag);
-    case TAG_PLAYER:
+        {
+            const TARGET_CALLS* calls = TARGET_TABLE::get().forTag(m_nTargetTag);
+            return !target || target->getParent() != getParent() || !calls ||
+                   !calls->isCheck(target);
+        }
+    case TAG_PLAYER: {
         if (!target || target->getParent() != getParent())
             return true;
-        return static_cast<CPlayerSprite*>(target)->isDead();
+        const FIGHTER_CALLS& fighter = TARGET_TABLE::get().fighter;
+        return !fighter.known() || fighter.isDead(target);
+    }
     default:
         return false;
     }
@@ -81,23 +88,38 @@ void CBullet::checkTarget() {
     eng::Node* parent = getParent();
     if (!parent)
         return;
-    const bool mine = getTag() == TAG_PLAYER_BULLET;
-    for (eng::Node* child : parent->getChildren()) {
-        int tag = child->getTag();
-        if (mine) {
-            if ((tag == TAG_ENEMY_PLANE || tag == TAG_ARMY || tag == TAG_HELICOPTER) &&
-                bullet_targets::isCheck(child, tag)) {
-                m_pTarget = child;
-                m_nTargetTag = tag;
-                return;
-            }
-        } else if (tag == TAG_PLAYER) {
-            if (!static_cast<CPlayerSprite*>(child)->isDead()) {
-                m_pTarget = child;
-                m_nTargetTag = tag;
-            }
-            return;
+    const CTargetLists& lists = CTargetLists::of(parent);
+    const TARGET_TABLE& table = TARGET_TABLE::get();
+    if (getTag() != TAG_PLAYER_BULLET) {
+        // Only the first fighter in the layer is considered, dead or not.
+        eng::Node* player = lists.player();
+        if (player && table.fighter.known() && !table.fighter.isDead(player)) {
+            m_pTarget = player;
+            m_nTargetTag = TAG_PLAYER;
         }
+        return;
+    }
+    // The first checkable aircraft, ground unit or helicopter in the layer's
+    // child order, not the nearest.
+    eng::Node* first = nullptr;
+    int firstTag = 0;
+    for (int tag : {TAG_ENEMY_PLANE, TAG_ARMY, TAG_HELICOPTER}) {
+        const TARGET_CALLS* calls = table.forTag(tag);
+        if (!calls)
+            continue;
+        for (eng::Node* node : lists.tagged(tag)) {
+            if (first && !CTargetLists::before(node, first))
+                break;
+            if (calls->isCheck(node)) {
+                first = node;
+                firstTag = tag;
+                break;
+            }
+        }
+    }
+    if (first) {
+        m_pTarget = first;
+        m_nTargetTag = firstTag;
     }
 }
 

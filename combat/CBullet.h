@@ -7,6 +7,8 @@
 #include "combat/BulletTypes.h"
 #include "engine/engine.h"
 
+class CTargetLists;
+
 class CBullet : public eng::Sprite {
 public:
     /// Values of m_nState.
@@ -88,9 +90,10 @@ private:
     /// True when the current target must be replaced (or none is held by a
     /// tracking kind).
     bool needsNewTarget() const;
-    /// One child of the walk; true when it ends the walk.
-    bool hitAsPlayerBullet(eng::Node* child, const eng::Rect& box);
-    bool hitAsEnemyBullet(eng::Node* child);
+    /// Damages the first target `box` overlaps; true when one was hit.
+    bool hitAsPlayerBullet(CTargetLists& lists, const eng::Rect& box);
+    /// One fighter of the layer; true when it ends the walk.
+    bool hitAsEnemyBullet(eng::Node* player);
 
     eng::Size m_winSize;
     BULLET_DATA m_data;

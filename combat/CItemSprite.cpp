@@ -2,8 +2,9 @@
 
 #include "battle/CAssess.h"
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
+#include "combat/TargetTable.h"
 #include "common/Random.h"
-#include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
 namespace {
@@ -151,14 +152,14 @@ void CItemSprite::collisionLogic() {
     if (!layer)
         return;
     // The walk only looks; the effect and the badge come after it, so the
-    // live list needs no copy.
-    CPlayerSprite* collector = nullptr;
+    // list needs no copy.
+    const FIGHTER_CALLS& fighter = TARGET_TABLE::get().fighter;
+    if (!fighter.known())
+        return;
+    eng::Node* collector = nullptr;
     const eng::Rect box = getBoundingBox();
-    for (eng::Node* child : layer->getChildren()) {
-        if (child->getTag() != TAG_PLAYER)
-            continue;
-        auto* player = static_cast<CPlayerSprite*>(child);
-        if (!player->isDead() && box.intersects(player->getBoundingBox())) {
+    for (eng::Node* player : CTargetLists::of(layer).tagged(TAG_PLAYER)) {
+        if (!fighter.isDead(player) && box.intersects(player->getBoundingBox())) {
             collector = player;
             break;
         }
@@ -172,16 +173,17 @@ void CItemSprite::collisionLogic() {
     m_pAudio->playEffect(PICKUP_SOUND, false, 1.0f, 0.0f, 1.0f);
 }
 
-void CItemSprite::applyEffect(CPlayerSprite* player) {
+void CItemSprite::applyEffect(eng::Node* player) {
+    const FIGHTER_CALLS& fighter = TARGET_TABLE::get().fighter;
     switch (m_nKind) {
     case ITEM_HP:
-        player->addHealthPoint(HEAL_AMOUNT);
+        fighter.addHealthPoint(player, HEAL_AMOUNT);
         break;
     case ITEM_LIFE:
         CGlobalData::getSingleton().addLife(1);
         break;
     default:
-        player->addItemKind(m_nKind);
+        fighter.addItemKind(player, m_nKind);
         break;
     }
 }

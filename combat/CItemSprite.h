@@ -4,10 +4,8 @@
 // shrinks as it ages and vanishes after ten seconds. The fighter collects it
 // by flying into it: the effect is applied, a badge pops up and a sound plays.
 
+#include "combat/ItemKinds.h"
 #include "engine/engine.h"
-#include "player/ItemKinds.h"
-
-class CPlayerSprite;
 
 class CItemSprite : public eng::Sprite {
 public:
@@ -60,7 +58,7 @@ public:
 private:
     CItemSprite() = default;
     /// What collecting the pickup does to the fighter.
-    void applyEffect(CPlayerSprite* player);
+    void applyEffect(eng::Node* player);
 
     eng::Size m_winSize;
     int m_nState = ITEM_STATE_NEW;

@@ -1,7 +1,8 @@
 #include "combat/CSuperBomb.h"
 
-#include "combat/BulletTargets.h"
 #include "combat/CBullet.h"
+#include "combat/Tags.h"
+#include "combat/TargetTable.h"
 #include "common/Random.h"
 #include "state/GlobalData.h"
 
@@ -93,8 +94,14 @@ void CSuperBomb::runExplode() {
 
 void CSuperBomb::damageLayer(eng::Node* layer) {
     const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
+    const TARGET_TABLE& table = TARGET_TABLE::get();
+    // Missions 2 to 7 only: mission 1's boss (a wave of commandos) and the
+    // endless mission's bosses are out of the bomb's reach.
+    const TARGET_CALLS* boss = level >= 2 && level <= 7 ? table.forBoss(level) : nullptr;
     const eng::Rect at = getBoundingBox(); // no content: the explosion point
     // A copy: dying enemies add explosions, badges and pickups to the layer.
+    // Every target is damaged in the layer's child order, as the drops and
+    // scores of dying enemies draw on the random generator in that order.
     const std::vector<eng::Node*> children = layer->getChildren();
     for (eng::Node* child : children) {
         const int tag = child->getTag();
@@ -103,25 +110,22 @@ void CSuperBomb::damageLayer(eng::Node* layer) {
         case TAG_ARMY:
         case TAG_HELICOPTER:
             // No isCheck: their underAttack ignores damage they cannot take.
-            bullet_targets::underAttack(child, tag, BOMB_DAMAGE);
+            if (const TARGET_CALLS* calls = table.forTag(tag))
+                calls->underAttack(child, BOMB_DAMAGE);
             break;
         case TAG_ENEMY_BULLET:
             // Gone on its next update, without an explosion.
             static_cast<CBullet*>(child)->removeSelf();
             break;
         case TAG_BOSS:
-            // Missions 2 to 7 only: mission 1's boss (a wave of commandos)
-            // and the endless mission's bosses are out of the bomb's reach,
-            // and the explosion point must lie on the boss's hit rectangle.
-            bullet_targets::hitBoss(level, child, at, BOMB_DAMAGE);
+            // The explosion point must lie on the boss's hit rectangle.
+            if (boss && boss->isCheck(child) && at.intersects(boss->getCurBoundbox(child)))
+                boss->underAttack(child, BOMB_DAMAGE);
             break;
         case TAG_DRONE:
             // The last mission's drones take the blast wherever they are.
-            if (level == 7) {
-                auto* drone = static_cast<CDrone*>(child);
-                if (drone->isCheck())
-                    drone->underAttack(BOMB_DAMAGE);
-            }
+            if (level == 7 && table.drone.known() && table.drone.isCheck(child))
+                table.drone.underAttack(child, BOMB_DAMAGE);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 
 #include <cmath>
 
@@ -17,13 +18,8 @@ constexpr float kRadPerDeg = 0.017453292f;
 
 } // namespace
 
-eng::Node* CArmySprite::findPlayer() const {
-    eng::Node* layer = getParent();
-    return layer ? layer->getChildByTag(TAG_PLAYER) : nullptr;
-}
-
 void CArmySprite::aimTurret() {
-    eng::Node* player = findPlayer();
+    eng::Node* player = findPlayer(getParent());
     if (!player)
         return;
     // The turret picture points down at rotation 0.
@@ -32,7 +28,7 @@ void CArmySprite::aimTurret() {
 
 eng::Vec2 CArmySprite::aimDirection() const {
     eng::Vec2 aim{0, -1};
-    if (eng::Node* player = findPlayer()) {
+    if (eng::Node* player = findPlayer(getParent())) {
         eng::Vec2 d = player->getPosition() - getPosition();
         if (d.x != 0 || d.y != 0)
             aim = d.normalized();

@@ -155,10 +155,6 @@ eng::Rect partBox(const eng::Node* boss, const eng::Node* part) {
     return box;
 }
 
-eng::Node* findPlayer(const eng::Node* layer) {
-    return layer ? layer->getChildByTag(TAG_PLAYER) : nullptr;
-}
-
 float aimRotation(eng::Vec2 from, eng::Vec2 to) {
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;

@@ -83,8 +83,6 @@ eng::Rect partBox(const eng::Node* boss, const eng::Node* part);
 /// A part's position in battle-layer coordinates, by the same rule.
 eng::Vec2 partPos(const eng::Node* boss, const eng::Node* part);
 
-/// The fighter in the battle layer `layer`, or null.
-eng::Node* findPlayer(const eng::Node* layer);
 /// Rotation (a + 180) that turns a downward-pointing gun at `from` toward
 /// `to`, a being the bearing of `to` (clockwise degrees, 0 up). A target on
 /// the gun itself gives 180 (straight down).

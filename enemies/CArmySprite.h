@@ -77,7 +77,6 @@ public:
 
 private:
     CArmySprite() = default;
-    eng::Node* findPlayer() const;
     /// Turns the turret toward the fighter (kinds 0 to 5).
     void aimTurret();
     /// Unit vector from the unit to the fighter; straight down without one.

@@ -3,6 +3,7 @@
 #include "enemies/CBossFive.h"
 
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 #include "enemies/BossParts.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "enemies/CBossTwo.h"
 
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 #include "enemies/BossParts.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "enemies/CDrone.h"
 
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 #include "common/Random.h"
 #include "enemies/BossParts.h"
 

@@ -89,7 +89,6 @@ private:
     void showFrame(int index);
     /// The shadow's place: the box's lower-left corner plus the content width.
     void placeShadow();
-    eng::Node* findPlayer() const;
     void fireShot(const BULLET_DATA& data, int picture);
     void dropMine();
 

@@ -79,7 +79,6 @@ public:
 
 private:
     CHelicopterSprite() = default;
-    eng::Node* findPlayer() const;
     /// The shadow's place: the box's lower-left corner plus the content width.
     void placeShadow();
     void removeShadow();

@@ -4,8 +4,9 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
+#include "combat/TargetTable.h"
 #include "common/Random.h"
-#include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr int kFanShots = 10;
 constexpr float kSingleShotChance = 0.6f;
 
 } // namespace
-
-eng::Node* CEnemySprite::findPlayer() const {
-    eng::Node* layer = getParent();
-    return layer ? layer->getChildByTag(TAG_PLAYER) : nullptr;
-}
 
 void CEnemySprite::fireShot(const BULLET_DATA& data, int picture) {
     eng::Node* layer = getParent();
@@ -68,7 +64,7 @@ void CEnemySprite::fireBullet(float dt) {
     data.nKind = BULLET_03;
     data.fSpeed = kShotSpeed;
     data.direction = {0, -1};
-    if (eng::Node* player = findPlayer()) {
+    if (eng::Node* player = findPlayer(getParent())) {
         eng::Vec2 aim = player->getPosition() - getBoundingBox().origin;
         if (aim.x != 0 || aim.y != 0)
             data.direction = aim.normalized();
@@ -102,10 +98,12 @@ void CEnemySprite::fireBullet(float dt) {
 }
 
 void CEnemySprite::boundPlayer() {
-    auto* player = static_cast<CPlayerSprite*>(findPlayer());
-    if (!player || player->isDead() || !getBoundingBox().intersects(player->getBoundingBox()))
+    eng::Node* player = findPlayer(getParent());
+    const FIGHTER_CALLS& fighter = TARGET_TABLE::get().fighter;
+    if (!player || !fighter.known() || fighter.isDead(player) ||
+        !getBoundingBox().intersects(player->getBoundingBox()))
         return;
-    player->underAttack(m_enemyData.nDamage);
+    fighter.underAttack(player, m_enemyData.nDamage);
     // Destroyed at once, with full credit; the badges go at its position.
     explode(getPosition());
 }

@@ -7,7 +7,8 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
-#include "player/CPlayerSprite.h"
+#include "combat/TargetLists.h"
+#include "combat/TargetTable.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ constexpr float kRadPerDeg = 0.017453292f;
 
 } // namespace
 
-eng::Node* CHelicopterSprite::findPlayer() const {
-    eng::Node* layer = getParent();
-    return layer ? layer->getChildByTag(TAG_PLAYER) : nullptr;
-}
-
 void CHelicopterSprite::nextAction() {
     auto next = [this] {
         return eng::CallFunc::create([this] { nextAction(); });
@@ -37,7 +33,7 @@ void CHelicopterSprite::nextAction() {
     };
     switch (m_nState) {
     case HELI_STATE_AIM: {
-        eng::Node* player = findPlayer();
+        eng::Node* player = findPlayer(getParent());
         if (!player)
             return;
         m_nState = HELI_STATE_FIRE;
@@ -108,9 +104,11 @@ void CHelicopterSprite::fireBullet() {
 }
 
 void CHelicopterSprite::boundPlayer() {
-    auto* player = static_cast<CPlayerSprite*>(findPlayer());
-    if (!player || player->isDead() || !getBoundingBox().intersects(player->getBoundingBox()))
+    eng::Node* player = findPlayer(getParent());
+    const FIGHTER_CALLS& fighter = TARGET_TABLE::get().fighter;
+    if (!player || !fighter.known() || fighter.isDead(player) ||
+        !getBoundingBox().intersects(player->getBoundingBox()))
         return;
     // Deadly for the fighter; the helicopter flies on unharmed.
-    player->underAttack(m_enemyData.nDamage + RAM_DAMAGE);
+    fighter.underAttack(player, m_enemyData.nDamage + RAM_DAMAGE);
 }

@@ -2,8 +2,8 @@
 
 #include "battle/CAssess.h"
 #include "combat/CItemSprite.h"
+#include "combat/ItemKinds.h"
 #include "common/Random.h"
-#include "player/ItemKinds.h"
 #include "state/GlobalData.h"
 
 namespace {

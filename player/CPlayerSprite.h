@@ -5,8 +5,8 @@
 // and carries the timed items of collected pickups (PlayerItems.cpp).
 
 #include "combat/BulletTypes.h"
+#include "combat/ItemKinds.h"
 #include "engine/engine.h"
-#include "player/ItemKinds.h"
 #include "state/GameTypes.h"
 
 #include <vector>

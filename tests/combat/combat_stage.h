@@ -4,6 +4,7 @@
 // that plays the battle layer. Shared by the combat, enemy, weapon and pilot
 // tests.
 
+#include "battle/GameScene.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
@@ -39,6 +40,7 @@ protected:
         global.setLevelID(0);
         global.resetLevelScore();
         CommonUtil::setRandomSeed(1234);
+        GameScene::fillTargetTable();
         scene = eng::Scene::create();
         layer = eng::Layer::create();
         scene->addChild(layer);
