@@ -21,6 +21,9 @@ public:
     /// ~/.local/share) /korvanta/, created on first use.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
+    /// True when `fullPath` lies inside the resource root once links and ".."
+    /// are resolved: a file of the asset pack, not one from elsewhere.
+    bool isInResourceRoot(const std::string& fullPath) const;
 
 private:
     std::string m_root = ".";

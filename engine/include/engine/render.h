@@ -64,6 +64,13 @@ public:
     /// Draws one frame: clears, draws the quads (design space, scaled with the
     /// show-all policy) and presents.
     virtual void render(const RenderQueue& queue) = 0;
+
+    /// The largest width and height of a texture, in pixels: every renderer
+    /// we run on makes textures this large.
+    static constexpr int kDefaultMaxTextureSize = 8192;
+    /// The largest width and height of a texture this renderer makes, in
+    /// pixels; a pack picture beyond it is refused before it is decoded.
+    virtual int maxTextureSize() const { return kDefaultMaxTextureSize; }
 };
 
 } // namespace eng

@@ -68,4 +68,21 @@ void FileUtils::setWritablePath(const std::string& dir) {
     m_writable = dir.empty() ? std::string() : withTrailingSlash(dir);
 }
 
+bool FileUtils::isInResourceRoot(const std::string& fullPath) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(m_root, ec), ec);
+    if (ec)
+        return false;
+    const fs::path file = fs::weakly_canonical(fs::absolute(fullPath, ec), ec);
+    if (ec)
+        return false;
+    // Component by component: "/pack-old/x.png" is not inside "/pack".
+    auto r = root.begin(), f = file.begin();
+    for (; r != root.end() && !r->empty(); ++r, ++f)
+        if (f == file.end() || *r != *f)
+            return false;
+    return f != file.end();
+}
+
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/picture.h"
 
 #include <pugixml.hpp>
 
@@ -20,34 +21,8 @@ namespace eng {
 
 namespace {
 
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-// Without a display only the picture's size matters; a PNG states it in its
-// first chunk, so the pixels are never decoded.
-bool pngSize(const std::string& fullPath, int& width, int& height, std::string& problem) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        problem = "cannot be opened";
-        return false;
-    }
-    unsigned char head[24];
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0) {
-        problem = "is not a PNG picture";
-        return false;
-    }
-    uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
-    if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) {
-        problem = "has an impossible size";
-        return false;
-    }
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+int textureLimit(const Renderer* renderer) {
+    return renderer ? renderer->maxTextureSize() : Renderer::kDefaultMaxTextureSize;
 }
 
 } // namespace
@@ -63,18 +38,33 @@ Texture* TextureCache::load(const std::string& path) {
     if (it != m_textures.end())
         return it->second;
 
+    // The header decides before anything is decoded. Pictures from outside
+    // the pack come from other programs and are held to what a screen shows.
+    std::string problem;
+    const std::optional<PictureSize> size = readPngSize(full, problem);
+    if (!size) {
+        log("texture: %s %s", full.c_str(), problem.c_str());
+        return nullptr;
+    }
+    Renderer* renderer = Director::get().renderer();
+    const bool inPack = FileUtils::get().isInResourceRoot(full);
+    const int limit = inPack ? textureLimit(renderer)
+                             : std::min(kOutsidePackPictureLimit, textureLimit(renderer));
+    if (size->width > limit || size->height > limit) {
+        log("texture: %s declares %d x %d pixels, more than the %d x %d allowed for a picture %s; "
+            "not loaded",
+            full.c_str(), size->width, size->height, limit, limit,
+            inPack ? "of the asset pack" : "from outside the asset pack");
+        return nullptr;
+    }
+
     Texture* texture = nullptr;
-    if (Renderer* renderer = Director::get().renderer()) {
+    if (renderer) {
         texture = renderer->loadTexture(full); // the backend logs its own failure
         if (texture)
             m_makers.emplace(texture, renderer);
     } else {
-        int w = 0, h = 0;
-        std::string problem;
-        if (pngSize(full, w, h, problem))
-            texture = new Texture(full, w, h);
-        else
-            log("texture: %s %s", full.c_str(), problem.c_str());
+        texture = new Texture(full, size->width, size->height);
     }
     if (texture)
         m_textures.emplace(full, texture);

@@ -73,6 +73,14 @@ Texture* SdlRenderer::loadTexture(const std::string& fullPath) {
     return texture;
 }
 
+int SdlRenderer::maxTextureSize() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0 || info.max_texture_width <= 0 ||
+        info.max_texture_height <= 0)
+        return kDefaultMaxTextureSize; // the software renderer sets no limit
+    return std::min(info.max_texture_width, info.max_texture_height);
+}
+
 void SdlRenderer::destroyTexture(Texture* texture) {
     if (!texture)
         return;

@@ -25,6 +25,8 @@ public:
 
     Texture* loadTexture(const std::string& fullPath) override;
     void destroyTexture(Texture* texture) override;
+    /// What the SDL renderer reports, or the default when it names no limit.
+    int maxTextureSize() const override;
     /// Draws and presents (unless presenting is held back).
     void render(const RenderQueue& queue) override;
 
