@@ -99,6 +99,8 @@ private:
     Texture* m_texture = nullptr;
     int m_glyphW = 0, m_glyphH = 0;
     char m_first = ' ';
+    int m_columns = 0; // glyphs per row of the picture
+    int m_glyphs = 0;  // glyphs a character can reach, at most 256
 };
 
 } // namespace eng

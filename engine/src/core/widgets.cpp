@@ -191,6 +191,18 @@ bool NumberLabel::init(const std::string& text, const std::string& charMapFile, 
     m_texture = TextureCache::get().load(charMapFile); // logs when it fails
     if (!m_texture)
         return false;
+    // Counted in a wide type: the picture's size comes from its file.
+    const long long columns = m_texture->width() / glyphWidth;
+    const long long glyphs = columns * (m_texture->height() / glyphHeight);
+    if (glyphs <= 0) {
+        log("number label: %s (%d x %d) holds no glyph of %d x %d", charMapFile.c_str(),
+            m_texture->width(), m_texture->height(), glyphWidth, glyphHeight);
+        m_texture = nullptr;
+        return false;
+    }
+    // A character is at most 255 places past the first one.
+    m_glyphs = static_cast<int>(std::min(glyphs, 256LL));
+    m_columns = static_cast<int>(columns);
     m_glyphW = glyphWidth;
     m_glyphH = glyphHeight;
     m_first = firstChar;
@@ -236,11 +248,7 @@ void NumberLabel::setFormat(const char* format, ...) {
 void NumberLabel::draw(RenderQueue& queue, const Affine& toWorld) const {
     if (!m_texture)
         return; // made through the plain node set-up, without a font
-    const int columns = m_texture->width() / m_glyphW;
-    const int rows = m_texture->height() / m_glyphH;
-    const int glyphs = columns * rows;
-    if (glyphs <= 0)
-        return;
+    const int columns = m_columns, glyphs = m_glyphs;
     const float texW = static_cast<float>(m_texture->width());
     const float texH = static_cast<float>(m_texture->height());
     const float w = static_cast<float>(m_glyphW), h = static_cast<float>(m_glyphH);
