@@ -9,6 +9,7 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 #include "common/GameMath.h"
 #include "state/GlobalData.h"
 
@@ -259,14 +260,10 @@ bool CPlayerSprite::fireTrackRocket() {
     eng::Node* layer = getParent();
     if (!layer)
         return false;
+    const CTargetLists& lists = CTargetLists::of(layer);
     bool anyTarget = false;
-    for (eng::Node* child : layer->getChildren()) {
-        int tag = child->getTag();
-        if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER || tag == TAG_ARMY || tag == TAG_BOSS) {
-            anyTarget = true;
-            break;
-        }
-    }
+    for (int tag : {TAG_ENEMY_PLANE, TAG_HELICOPTER, TAG_ARMY, TAG_BOSS})
+        anyTarget = anyTarget || !lists.tagged(tag).empty();
     if (!anyTarget)
         return false;
     // The rocket picks its own target and never a boss: with only a boss on
