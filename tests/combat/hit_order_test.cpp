@@ -14,6 +14,7 @@ namespace {
 
 using test::CombatStage;
 using HitOrderTest = CombatStage;
+using TargetTypeDeathTest = CombatStage;
 
 constexpr eng::Vec2 kSpot{240, 400};
 
@@ -145,6 +146,21 @@ TEST_F(HitOrderTest, TargetsThatLeftTheLayerAreNotHit) {
         EXPECT_EQ(bullet->getState(), CBullet::BULLET_STATE_FLYING) << c.name;
         bullet->removeSelf();
     }
+}
+
+TEST_F(TargetTypeDeathTest, DebugBuildsStopAtATargetTagOnANodeOfAnotherClass) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check of a target's class is built into debug builds only";
+#else
+    eng::Sprite* impostor = eng::Sprite::create();
+    keep.emplace_back(impostor);
+    impostor->setContentSize({40, 40});
+    impostor->setAnchorPoint({0.5f, 0.5f});
+    impostor->setPosition(kSpot);
+    layer->addChild(impostor, CEnemySprite::AIRCRAFT_Z, TAG_ENEMY_PLANE);
+    ASSERT_TRUE(addBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, {0, 1}, 3), BULLET_01, kSpot));
+    EXPECT_DEATH(engine.step(1), "another class");
+#endif
 }
 
 } // namespace
