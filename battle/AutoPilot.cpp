@@ -36,6 +36,7 @@ constexpr float kMoveWeight = 0.02f;   // cost per point of travel (steadiness)
 constexpr float kMargin = 20.0f;       // keeps the fighter off the screen edges
 constexpr float kTopLimit = 520.0f;    // highest the pilot flies
 constexpr float kFireLead = 140.0f;    // an enemy must be this far above to be aimed at
+constexpr float kStationSpeed = 50.0f; // points per second an enemy holding station may drift
 // Where the pilot may go this frame: a ring of steps around the fighter.
 constexpr int kDirections = 24;
 constexpr float kReach[] = {20.0f, 50.0f, 100.0f, 180.0f};
@@ -158,6 +159,7 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
                    tag == TAG_BOSS || tag == TAG_DRONE) {
             eng::Rect box = child->getBoundingBox();
             bool hittable = true;
+            eng::Vec2 velocity{}; // bosses and drones hold their station, near enough
             if (tag == TAG_ENEMY_PLANE) {
                 auto* plane = static_cast<CEnemySprite*>(child);
                 if (plane->getState() >= CEnemySprite::ENEMY_STATE_EXPLODING)
@@ -177,8 +179,9 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
                     continue;
                 // Its shells leave the barrel close by at 300 points per
                 // second: too late to dodge, so keep off the gun itself.
+                velocity = {0, -unit->getArmyData().fSpeed};
                 m_vThreats.push_back({child->getPosition(),
-                                      {0, -unit->getArmyData().fSpeed},
+                                      velocity,
                                       half + eng::Vec2{kGunReach, kGunReach},
                                       {},
                                       0});
@@ -188,6 +191,7 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER) {
                 // Aircraft ram; ground units and bosses are out of reach.
                 m_vThreats.push_back(aircraftThreat(child, half));
+                velocity = m_vThreats.back().velocity;
             }
             if (tag == TAG_BOSS)
                 box = bossTarget(child);
@@ -201,17 +205,12 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             if (!hittable || centre.y < playerPos.y + kFireLead || centre.x < 0 ||
                 centre.x > 480.0f || centre.y > 800.0f - GameScene::HUD_BAND)
                 continue;
-            // Where the volley must leave from to meet it at its height.
-            const float rise = centre.y - playerPos.y;
-            const float aim =
-                aimFor(shotLines(plane.nKind, player.getPowerLevel(), player.getFireClock(),
-                                 m_shotSize, rise),
-                       centre.x, 0.5f * (box.size.width + m_shotSize.width), playerPos.x);
             // The nearest enemy across, with a little weight for the closer in height.
-            float score = std::fabs(aim - playerPos.x) + 0.3f * rise;
+            const float score = std::fabs(centre.x - playerPos.x) + 0.3f * (centre.y - playerPos.y);
             if (score < bestAim) {
                 bestAim = score;
-                m_fAimX = aim;
+                m_aimBox = box;
+                m_aimVelocity = velocity;
                 m_bHasAim = true;
             }
         }
@@ -220,6 +219,24 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
     if (picture.width > 0)
         m_shotSize = picture;
     std::swap(m_vSeen, m_vSeenNow);
+}
+
+float CAutoPilot::aimAt(const CPlayerSprite& player) const {
+    const eng::Vec2 me = player.getPosition();
+    const PLAYER_DATA& plane = player.getCurData();
+    const float climb = shotClimb(plane.nKind);
+    // The volley meets the enemy's bottom, middle and top where each has
+    // moved to by then; one climbing away almost as fast is met late.
+    const float closing = std::max(climb - m_aimVelocity.y, 0.25f * climb);
+    AIM_SAMPLE samples[AIM_SAMPLES];
+    const float heights[AIM_SAMPLES] = {m_aimBox.minY(), m_aimBox.midY(), m_aimBox.maxY()};
+    for (int s = 0; s < AIM_SAMPLES; ++s) {
+        const float t = std::max(heights[s] - me.y, 0.0f) / closing;
+        samples[s].lines = shotLines(plane.nKind, player.getPowerLevel(), player.getFireClock(),
+                                     m_shotSize, climb * t);
+        samples[s].fCentreX = m_aimBox.midX() + m_aimVelocity.x * t;
+    }
+    return aimFor(samples, AIM_SAMPLES, 0.5f * (m_aimBox.size.width + m_shotSize.width), me.x);
 }
 
 void CAutoPilot::sendTouch(eng::Vec2 p) {
@@ -245,6 +262,11 @@ void CAutoPilot::update() {
     const eng::Vec2 me = player->getPosition();
     const float speed = static_cast<float>(std::max(player->getCurData().nSpeed, 1));
     survey(scene, *player, speed);
+    // Where an aircraft meets the volley is uncertain (it turns, it dives),
+    // so the pilot lines up under its centre, where the fighter's fire is
+    // thickest; an enemy holding its station is met where the shots' lines are.
+    if (m_bHasAim)
+        m_fAimX = m_aimVelocity.length() < kStationSpeed ? aimAt(*player) : m_aimBox.midX();
     foresee();
     const float aimX = m_bHasAim ? m_fAimX : 240.0f;
 

@@ -54,10 +54,21 @@ public:
     /// shot picture is `picture` big; `fireClock` (seconds) swings kind 4's fan.
     static SHOT_LINES shotLines(int kind, int level, float fireClock, eng::Size picture,
                                 float rise);
+    /// A volley where it crosses one height of a target: its shots' lines
+    /// there and the target's centre across at that moment.
+    struct AIM_SAMPLE {
+        SHOT_LINES lines;
+        float fCentreX = 0;
+    };
+    /// The most heights of a target weighed; its bottom, middle and top.
+    static constexpr int AIM_SAMPLES = 3;
     /// The fighter x that puts the most of a volley on a target reaching
-    /// `half` either side of `centreX` (the shot's own half width included);
-    /// of equal choices the one nearest `fromX`.
-    static float aimFor(const SHOT_LINES& lines, float centreX, float half, float fromX);
+    /// `half` either side of its centre (the shot's own half width included),
+    /// a shot counting where it crosses the target best of the `count`
+    /// heights sampled; of equal choices the one nearest `fromX`.
+    static float aimFor(const AIM_SAMPLE* samples, int count, float half, float fromX);
+    /// Points a second the main gun's shots of fighter `kind` climb.
+    static float shotClimb(int kind);
 
 private:
     /// Something to keep away from: a shot, a gun or an aircraft, by its box.
@@ -81,6 +92,8 @@ private:
     /// Threats farther off than the fighter and they can close in the
     /// look-ahead at `speed` are left out.
     void survey(eng::Node* layer, const CPlayerSprite& player, float speed);
+    /// Where the fighter must be across for its volley to meet the enemy aimed at.
+    float aimAt(const CPlayerSprite& player) const;
     /// An aircraft as a threat, moving and turning as since its last sighting
     /// (standing still when new).
     /// `half` is the fighter's half size plus the safety margin.
@@ -99,6 +112,8 @@ private:
     eng::Vec2 m_goal{240.0f, CRUISE_Y};
     float m_fAimX = 240.0f;
     bool m_bHasAim = false;
+    eng::Rect m_aimBox;             // the box of the enemy aimed at
+    eng::Vec2 m_aimVelocity;        // its motion, points per second
     eng::Size m_shotSize{};         // the picture of the fighter's main-gun shots, once seen
     std::vector<THREAT> m_vThreats; // reused from frame to frame
     std::vector<SIGHTING> m_vSeen, m_vSeenNow; // aircraft of the last and this frame

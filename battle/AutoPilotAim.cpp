@@ -127,21 +127,40 @@ CAutoPilot::SHOT_LINES CAutoPilot::shotLines(int kind, int level, float fireCloc
     return out;
 }
 
-float CAutoPilot::aimFor(const SHOT_LINES& lines, float centreX, float half, float fromX) {
-    if (lines.count == 0 || half <= 0)
-        return centreX;
+float CAutoPilot::shotClimb(int kind) {
+    switch (kind) {
+    case PLAYER_PLANE_02:
+        return 450.0f;
+    case PLAYER_PLANE_04:
+        return 500.0f;
+    case PLAYER_PLANE_05:
+        return 500.0f * 0.993f; // the fan leans at most 6.5 degrees
+    default:
+        return 900.0f;
+    }
+}
+
+float CAutoPilot::aimFor(const AIM_SAMPLE* samples, int count, float half, float fromX) {
+    if (count <= 0 || half <= 0)
+        return fromX;
     // A shot well inside the target counts whole, one near its edge less, so
     // the target's own motion does not carry it off the firing line at once.
+    // It hits where it crosses the target best.
     auto volleyOn = [&](float x) {
         float hits = 0;
-        for (int i = 0; i < lines.count; ++i) {
-            const float off = std::fabs(x + lines.x[i] - centreX);
-            hits += std::clamp((half - off) / (0.5f * half), 0.0f, 1.0f);
+        for (int i = 0; i < samples[0].lines.count; ++i) {
+            float best = 0;
+            for (int s = 0; s < count; ++s) {
+                const float off = std::fabs(x + samples[s].lines.x[i] - samples[s].fCentreX);
+                best = std::max(best, std::clamp((half - off) / (0.5f * half), 0.0f, 1.0f));
+            }
+            hits += best;
         }
         return hits;
     };
-    // Every shot on the target's centre, and every pair of shots straddling it.
-    float best = centreX, bestHits = -1;
+    // At each height: every shot on the target's centre, and every pair of
+    // shots straddling it.
+    float best = samples[0].fCentreX, bestHits = -1;
     auto consider = [&](float x) {
         const float hits = volleyOn(x);
         if (hits > bestHits + 0.01f ||
@@ -150,11 +169,15 @@ float CAutoPilot::aimFor(const SHOT_LINES& lines, float centreX, float half, flo
             best = x;
         }
     };
-    consider(centreX);
-    for (int i = 0; i < lines.count; ++i) {
-        consider(centreX - lines.x[i]);
-        for (int j = i + 1; j < lines.count; ++j)
-            consider(centreX - 0.5f * (lines.x[i] + lines.x[j]));
+    for (int s = 0; s < count; ++s) {
+        const SHOT_LINES& lines = samples[s].lines;
+        const float centreX = samples[s].fCentreX;
+        consider(centreX);
+        for (int i = 0; i < lines.count; ++i) {
+            consider(centreX - lines.x[i]);
+            for (int j = i + 1; j < lines.count; ++j)
+                consider(centreX - 0.5f * (lines.x[i] + lines.x[j]));
+        }
     }
     return best;
 }

@@ -89,28 +89,34 @@ TEST(AutoPilotAimTest, KnowsWhereEveryVolleyOfEveryFighterFlies) {
 }
 
 TEST(AutoPilotAimTest, PutsAShotOnANarrowTargetThatAPairStraddles) {
-    CAutoPilot::SHOT_LINES pair;
-    pair.x = {-30, 30};
-    pair.count = 2;
-    CAutoPilot::SHOT_LINES close;
-    close.x = {-5, 5};
-    close.count = 2;
+    // Targets centred at 240, reaching 20 either side.
+    CAutoPilot::AIM_SAMPLE pair{{{-30, 30}, 2}, 240};
+    CAutoPilot::AIM_SAMPLE close{{{-5, 5}, 2}, 240};
+    // A weaving pair: wide apart at the target's bottom, crossing at its top.
+    CAutoPilot::AIM_SAMPLE weave[] = {{{{-40, 40}, 2}, 240}, {{{0, 0}, 2}, 240}};
+    // A target that moves on 60 points between its bottom and its top.
+    CAutoPilot::AIM_SAMPLE moving[] = {{{{-30, 30}, 2}, 240}, {{{-30, 30}, 2}, 300}};
     struct CASE {
-        const CAutoPilot::SHOT_LINES& lines;
+        const CAutoPilot::AIM_SAMPLE* samples;
+        int count;
         float fromX, aimX;
     };
     const CASE cases[] = {
         // 30 points off the centre either way, so one shot flies through it:
         // the side nearer the fighter.
-        {pair, 250, 270},
-        {pair, 200, 210},
+        {&pair, 1, 250, 270},
+        {&pair, 1, 200, 210},
         // A close pair: both shots well inside (within half the reach of the
         // centre) from 235 on, the nearest such spot.
-        {close, 200, 235},
-        {close, 240, 240},
+        {&close, 1, 200, 235},
+        {&close, 1, 240, 240},
+        // Both shots hit where they cross, under the centre.
+        {weave, 2, 200, 240},
+        // Each shot meets it once: from 270 both do.
+        {moving, 2, 200, 270},
     };
     for (const CASE& c : cases)
-        EXPECT_FLOAT_EQ(CAutoPilot::aimFor(c.lines, 240, 20, c.fromX), c.aimX)
+        EXPECT_FLOAT_EQ(CAutoPilot::aimFor(c.samples, c.count, 20, c.fromX), c.aimX)
             << "from " << c.fromX;
 }
 
