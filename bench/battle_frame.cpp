@@ -1,6 +1,6 @@
-// The cost of the battle's logic: one frame of a busy battle (every
-// projectile walks the battle layer's children), and a whole mission flown
-// headless by the autoplay pilot, against real time.
+// The cost of the battle's logic: one frame of a busy battle, the hit tests
+// of many projectiles, and a whole mission flown headless by the autoplay
+// pilot, against real time.
 
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
