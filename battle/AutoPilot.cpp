@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -274,17 +275,24 @@ void CAutoPilot::update() {
         return eng::Vec2{std::clamp(p.x, kMargin, 480.0f - kMargin),
                          std::clamp(p.y, kMargin + 20.0f, kTopLimit)};
     };
-    auto costOf = [&](eng::Vec2 goal) {
-        return danger(me, goal, speed) + kAimWeight * std::fabs(goal.x - aimX) +
+    // Danger adds to the rest of a spot's cost and is never negative, so a
+    // spot whose rest already costs as much as the best cannot win, and its
+    // danger is weighed only until it does.
+    auto costOf = [&](eng::Vec2 goal, float stopAt) {
+        return danger(me, goal, speed, stopAt) + kAimWeight * std::fabs(goal.x - aimX) +
                kHeightWeight * std::fabs(goal.y - CRUISE_Y) + kMoveWeight * goal.distance(me);
     };
 
     // Candidates: stay, the ideal spot, and a ring of steps in every direction.
     eng::Vec2 best = clampGoal(me);
-    float bestCost = costOf(best);
+    float bestCost = costOf(best, std::numeric_limits<float>::infinity());
     auto consider = [&](eng::Vec2 p) {
         p = clampGoal(p);
-        float c = costOf(p);
+        const float rest = kAimWeight * std::fabs(p.x - aimX) +
+                           kHeightWeight * std::fabs(p.y - CRUISE_Y) + kMoveWeight * p.distance(me);
+        if (rest >= bestCost)
+            return;
+        const float c = costOf(p, bestCost);
         if (c < bestCost) {
             bestCost = c;
             best = p;

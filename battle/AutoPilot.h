@@ -103,7 +103,8 @@ private:
     void foresee();
     /// The threat of flying from `from` towards `to` at `speed` over the next
     /// moments; 0 when nothing comes close.
-    float danger(eng::Vec2 from, eng::Vec2 to, float speed) const;
+    /// Weighing stops once the danger reaches `stopAt`.
+    float danger(eng::Vec2 from, eng::Vec2 to, float speed, float stopAt) const;
     void sendTouch(eng::Vec2 p);
 
     // The scene may be torn down under the pilot (a scene change on the desktop).

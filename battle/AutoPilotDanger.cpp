@@ -44,7 +44,7 @@ void CAutoPilot::foresee() {
     }
 }
 
-float CAutoPilot::danger(eng::Vec2 from, eng::Vec2 to, float speed) const {
+float CAutoPilot::danger(eng::Vec2 from, eng::Vec2 to, float speed, float stopAt) const {
     const eng::Vec2 way = to - from;
     const float length = way.length();
     const eng::Vec2 unit = length > 0 ? way / length : eng::Vec2{};
@@ -84,6 +84,8 @@ float CAutoPilot::danger(eng::Vec2 from, eng::Vec2 to, float speed) const {
                 }
             }
         }
+        if (cost >= stopAt)
+            break;
     }
     return cost;
 }
