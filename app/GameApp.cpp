@@ -3,6 +3,7 @@
 #include "app/SceneFlow.h"
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
+#include "replay/ReplayRecorder.h"
 #include "state/GlobalData.h"
 
 #include <memory>
@@ -79,6 +80,8 @@ bool GameApp::onLaunched() {
 }
 
 void GameApp::onEnterBackground() {
+    if (CReplayRecorder* recorder = CReplayRecorder::current())
+        recorder->enteredBackground();
     eng::Director& director = eng::Director::get();
     // On the desktop the player comes back to a paused battle and chooses
     // when to go on, instead of being dropped into the fire.
@@ -91,6 +94,8 @@ void GameApp::onEnterBackground() {
 }
 
 void GameApp::onEnterForeground() {
+    if (CReplayRecorder* recorder = CReplayRecorder::current())
+        recorder->enteredForeground();
     eng::Director& director = eng::Director::get();
     director.startAnimation();
     // Music the pause panel had stopped stays quiet until the player continues.

@@ -31,7 +31,7 @@ bool missionOver(const GameScene& battle) {
 } // namespace
 
 int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
-                HEADLESS_REPORT* reportOut) {
+                HEADLESS_REPORT* reportOut, const std::function<void()>& runEnded) {
     const uint64_t frames = options.nFrames ? options.nFrames : DEFAULT_HEADLESS_FRAMES;
     eng::HeadlessPlatform platform(frames);
     GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
@@ -54,6 +54,8 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
         return !missionOver(*battle);
     });
     const int code = platform.run(app);
+    if (runEnded)
+        runEnded();
 
     const CGlobalData& global = CGlobalData::getSingleton();
     report.nScore = global.getCurScore();

@@ -27,9 +27,11 @@ struct HEADLESS_REPORT {
 using ScreenshotWriter = std::function<bool(const std::string& path)>;
 
 /// Runs `options`' mission headless and prints the report to `out`. A null
-/// `screenshot` writes no picture. Returns the process exit code.
+/// `screenshot` writes no picture. `runEnded` (if any) is called once the
+/// last frame ran, while the battle still stands (a recording is written,
+/// a playback checks its last hash). Returns the process exit code.
 int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
-                HEADLESS_REPORT* report = nullptr);
+                HEADLESS_REPORT* report = nullptr, const std::function<void()>& runEnded = {});
 
 /// The report as printed lines.
 std::string formatReport(const HEADLESS_REPORT& report);

@@ -41,7 +41,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             continue;
         }
         const bool takesValue = arg == "--mission" || arg == "--fighter" || arg == "--seed" ||
-                                arg == "--frames" || arg == "--screenshot" || arg == "--assets";
+                                arg == "--frames" || arg == "--screenshot" || arg == "--assets" ||
+                                arg == "--record" || arg == "--replay";
         if (!takesValue)
             return fail("unknown option: " + arg);
         if (i + 1 >= args.size())
@@ -63,6 +64,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--screenshot") {
             ok = !value.empty();
             o.strScreenshot = value;
+        } else if (arg == "--record") {
+            ok = !value.empty();
+            o.strRecord = value;
+        } else if (arg == "--replay") {
+            ok = !value.empty();
+            o.strReplay = value;
         } else {
             ok = !value.empty();
             o.strAssets = value;
@@ -70,12 +77,25 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         if (!ok)
             return fail("bad value for " + arg + ": " + value);
     }
+    // A replay brings its own battle.
+    if (!o.strReplay.empty()) {
+        const char* clash = o.bBattle              ? "--mission and --fighter"
+                            : o.bSeeded            ? "--seed"
+                            : o.bAutoplay          ? "--autoplay"
+                            : o.nFrames            ? "--frames"
+                            : !o.strRecord.empty() ? "--record"
+                                                   : nullptr;
+        if (clash)
+            return fail(std::string("--replay plays the recorded battle; ") + clash +
+                        " cannot go with it");
+    }
     return result;
 }
 
 std::string usageText() {
     return "usage: korvanta [--headless] [--autoplay] [--mission N] [--fighter N] [--seed S]\n"
-           "                [--frames N] [--screenshot FILE] [--assets DIR]\n"
+           "                [--frames N] [--screenshot FILE] [--assets DIR] [--record FILE]\n"
+           "       korvanta [--headless] --replay FILE\n"
            "  With a window the game opens on the main menu; --autoplay, --mission or\n"
            "  --fighter start the battle at once.\n"
            "  --headless         run without a window (the default when there is no display)\n"
@@ -86,5 +106,9 @@ std::string usageText() {
            "  --frames N         headless: stop after N frames (default 18000, 5 minutes)\n"
            "  --screenshot FILE  headless: the picture of the last frame\n"
            "                     (default korvanta-screenshot.png)\n"
-           "  --assets DIR       the asset pack (default: the one built with the program)\n";
+           "  --assets DIR       the asset pack (default: the one built with the program)\n"
+           "  --record FILE      write the battle to FILE as a replay as well\n"
+           "  --replay FILE      play the recorded battle back (in the window, or with\n"
+           "                     --headless as fast as it goes) and check that it plays\n"
+           "                     the same; exits non-zero where it differs\n";
 }

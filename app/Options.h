@@ -16,6 +16,8 @@ struct Options {
     uint64_t nFrames = 0; ///< logic frames to run headless; 0 = the default
     std::string strScreenshot = "korvanta-screenshot.png";
     std::string strAssets; ///< asset pack directory; empty = the built one
+    std::string strRecord; ///< --record: the battle is written to this file as well
+    std::string strReplay; ///< --replay: the recorded battle to play back
     bool bHelp = false;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "frontend/MainUIScene.h"
 #include "frontend/MissionScene.h"
+#include "replay/ReplayRecorder.h"
 
 eng::Scene* SceneFlow::createFirstScene() {
     return createMainMenu();
@@ -23,5 +24,8 @@ eng::Scene* SceneFlow::createBattle() {
     for (const char* atlas :
          {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
         eng::SpriteFrameCache::get().addFramesFromFile(atlas);
+    // Before the battle draws its first random number.
+    if (CReplayRecorder* recorder = CReplayRecorder::current())
+        recorder->battleBuilding();
     return GameScene::createScene();
 }

@@ -16,8 +16,9 @@ eng::Scene* createMainMenu();
 /// The briefing of the current mission; the battle leaves to it after
 /// clearing missions 1 to 6, once the next mission is selected.
 eng::Scene* createMissionBriefing();
-/// The battle of the current mission and fighter, without passing through
-/// the menus (the command line's mission and fighter, the autoplay demo).
+/// The battle of the current mission and fighter: after the briefing, or
+/// without passing through the menus (the command line's mission and
+/// fighter, the autoplay demo, a replay). A recording of this run starts here.
 eng::Scene* createBattle();
 
 } // namespace SceneFlow

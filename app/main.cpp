@@ -6,6 +6,8 @@
 #include "app/Options.h"
 #include "common/CommonUtil.h"
 #include "common/Random.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayRun.h"
 
 #include <cstdio>
 #include <iostream>
@@ -37,10 +39,26 @@ int main(int argc, char** argv) {
     eng::FileUtils::get().setResourceRoot(options.strAssets);
     CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
                                               : static_cast<long>(CommonUtil::getCurrentTime()));
+    REPLAY replay;
+    const bool playback = !options.strReplay.empty();
+    if (playback && !loadReplay(options.strReplay, replay, std::cerr))
+        return REPLAY_UNREADABLE;
 
     ScreenshotWriter screenshot;
 #ifdef KORVANTA_HAS_SDL
     if (!options.bHeadless && eng::hasDisplay()) {
+        if (playback) {
+            // A playback books nothing: it plays on a store of its own.
+            eng::Director::get().setSettings(std::make_unique<eng::Settings>(std::string()));
+            eng::DesktopPlatform platform;
+            return playReplayOn(platform, replay, std::cout);
+        }
+        // The player's own battles are kept; the pilot's are not the player's.
+        std::unique_ptr<CReplayRecorder> recorder;
+        if (!options.bAutoplay || !options.strRecord.empty())
+            recorder = std::make_unique<CReplayRecorder>(
+                options.strRecord,
+                options.bAutoplay ? std::string() : CReplayRecorder::defaultKeepDirectory());
         // Progress and options persist in the player's own store. The
         // autoplay demo, like the headless one, plays on a store of its own
         // that is never written: the pilot's scores are not the player's.
@@ -48,19 +66,30 @@ int main(int argc, char** argv) {
             options.bAutoplay ? std::string() : eng::Settings::defaultPath()));
         eng::DesktopPlatform platform;
         // The menus come first unless the command line names the battle.
+        int code = 0;
         if (!options.bBattle && !options.bAutoplay) {
             GameApp menu;
-            return platform.run(menu);
+            code = platform.run(menu);
+        } else {
+            GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
+            code = platform.run(app);
         }
-        GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
-        return platform.run(app);
+        // Written while the battle still stands, before the window goes.
+        if (recorder)
+            recorder->finish();
+        return code;
     }
     screenshot = [](const std::string& path) {
         return eng::saveScreenshot(path, SHOT_WIDTH, SHOT_HEIGHT);
     };
 #endif
+    if (playback)
+        return playReplayHeadless(replay, screenshot, std::cout);
     // No display: the demo plays itself unless told to run headless only.
     if (!options.bHeadless)
         options.bAutoplay = true;
-    return runHeadless(options, screenshot, std::cout);
+    if (options.strRecord.empty())
+        return runHeadless(options, screenshot, std::cout);
+    CReplayRecorder recorder(options.strRecord, std::string());
+    return runHeadless(options, screenshot, std::cout, nullptr, [&recorder] { recorder.finish(); });
 }

@@ -1,5 +1,6 @@
 #include "frontend/MissionScene.h"
 
+#include "app/SceneFlow.h"
 #include "battle/GameScene.h"
 #include "frontend/LevelScene.h"
 #include "frontend/MenuParts.h"
@@ -256,7 +257,7 @@ void MissionScene::toMissionCallback(eng::MenuItem*) {
 
 void MissionScene::startGameCallback(eng::MenuItem*) {
     playClick();
-    eng::Director::get().replaceScene(GameScene::createScene());
+    eng::Director::get().replaceScene(SceneFlow::createBattle());
 }
 
 void MissionScene::playClick() {

@@ -197,6 +197,18 @@ public:
     int getCurRewardScore() const { return m_nCurRewardScore; }
     int getCurRewardPoint() const { return m_nCurRewardPoint; }
 
+    // --- What a replay restores ---------------------------------------------
+    /// The game-wide battle clock and the time of the last drop, which carry
+    /// over from one battle to the next; a recorded battle starts from them.
+    float getGameTime() const { return m_fGameTime; }
+    float getDropTime() const { return m_fDropTime; }
+    void setGameTime(float gameTime, float dropTime) {
+        m_fGameTime = gameTime;
+        m_fDropTime = dropTime;
+    }
+    /// Endless bosses beaten before the battle (they scale the next ones).
+    void setEndlessNum(int n) { m_nEndlessNum = n; }
+
 private:
     CGlobalData();
 

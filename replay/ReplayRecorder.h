@@ -1,0 +1,66 @@
+#pragma once
+// Records the battles of this run: their set-up, every input they receive
+// (at the engine's input dispatch, so button taps come as the touches they
+// are) stamped with its step, the app going to the background and back, and
+// a state hash every HASH_INTERVAL steps. A battle is written when it is
+// left, or when the program ends during it.
+
+#include "replay/ReplayFile.h"
+
+#include "engine/ref.h"
+
+#include <string>
+
+class GameScene;
+namespace eng {
+struct InputEvent;
+}
+
+class CReplayRecorder {
+public:
+    /// Battles go to `file` (empty: none) and into `keepDirectory` (empty:
+    /// none), where only the newest KEEP_COUNT replays stay. The recorder
+    /// becomes current() until it is destroyed.
+    CReplayRecorder(std::string file, std::string keepDirectory);
+    /// Writes a battle still being recorded.
+    ~CReplayRecorder();
+    CReplayRecorder(const CReplayRecorder&) = delete;
+    CReplayRecorder& operator=(const CReplayRecorder&) = delete;
+
+    /// The recorder of this run, or null when nothing is recorded.
+    static CReplayRecorder* current();
+
+    static constexpr int KEEP_COUNT = 20;
+    /// Where the game keeps the player's battles: "replays/" in the data directory.
+    static std::string defaultKeepDirectory();
+
+    /// A battle is about to be built: takes its set-up before it draws any
+    /// random number. It is recorded from its first frame on.
+    void battleBuilding();
+    void enteredBackground();
+    void enteredForeground();
+    /// Writes the battle being recorded, if any; the next one starts afresh.
+    void finish();
+
+    /// The last battle written (tests).
+    const REPLAY& lastReplay() const { return m_last; }
+
+private:
+    enum STATE { STATE_IDLE, STATE_BUILDING, STATE_RECORDING };
+    void frameStarted(uint64_t frame);
+    bool observe(const eng::InputEvent& event);
+    /// True while the recorded battle is the running scene.
+    bool battleOnStage() const;
+    uint32_t stepNow() const;
+    void write();
+
+    std::string m_strFile;
+    std::string m_strKeepDirectory;
+    STATE m_nState = STATE_IDLE;
+    REPLAY m_replay;
+    REPLAY m_last;
+    eng::WeakRef<GameScene> m_pBattle;
+    uint64_t m_nStartFrame = 0; ///< the director's frame count at the battle's first frame
+    uint64_t m_nLastFrame = 0;
+    int m_nHook = 0;
+};

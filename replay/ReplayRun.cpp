@@ -1,0 +1,40 @@
+#include "replay/ReplayRun.h"
+
+#include "app/GameApp.h"
+#include "replay/ReplayPlayer.h"
+
+#include <algorithm>
+#include <ostream>
+
+int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot, std::ostream& out,
+                       HEADLESS_REPORT* report) {
+    Options options;
+    options.bHeadless = true;
+    options.nMission = replay.setup.nMission;
+    options.nFighter = replay.setup.nFighter + 1;
+    // As many frames as the recording ran (a run of none still starts the battle).
+    options.nFrames = std::max<uint64_t>(replay.nSteps, 1);
+    CReplayPlayer player(replay, nullptr, false, true);
+    player.prepare();
+    runHeadless(options, screenshot, out, report, [&player] { player.finish(); });
+    out << player.verdict() << '\n';
+    return player.exitCode();
+}
+
+int playReplayOn(eng::Platform& platform, const REPLAY& replay, std::ostream& out) {
+    GameApp app(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false});
+    CReplayPlayer player(replay, &app, true, false);
+    player.prepare();
+    platform.run(app);
+    player.finish();
+    out << player.verdict() << '\n';
+    return player.exitCode();
+}
+
+bool loadReplay(const std::string& path, REPLAY& replay, std::ostream& err) {
+    std::string error;
+    if (readReplayFile(path, replay, error))
+        return true;
+    err << "korvanta: " << error << '\n';
+    return false;
+}
