@@ -31,7 +31,7 @@ bool missionOver(const GameScene& battle) {
 } // namespace
 
 int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
-                HEADLESS_REPORT* reportOut, const std::function<void()>& runEnded) {
+                HEADLESS_REPORT* reportOut, const HEADLESS_HOOKS& hooks) {
     const uint64_t frames = options.nFrames ? options.nFrames : DEFAULT_HEADLESS_FRAMES;
     eng::HeadlessPlatform platform(frames);
     GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
@@ -53,9 +53,11 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
         report.nState = battle->getState();
         return !missionOver(*battle);
     });
+    if (hooks.beforeRun)
+        hooks.beforeRun(app);
     const int code = platform.run(app);
-    if (runEnded)
-        runEnded();
+    if (hooks.afterRun)
+        hooks.afterRun();
 
     const CGlobalData& global = CGlobalData::getSingleton();
     report.nScore = global.getCurScore();

@@ -11,6 +11,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace eng {
+class Application;
+}
+
 /// What a headless run did.
 struct HEADLESS_REPORT {
     uint64_t nFrames = 0; ///< logic frames run
@@ -26,12 +30,18 @@ struct HEADLESS_REPORT {
 /// Writes a picture of the current frame to a PNG file; false when it could not.
 using ScreenshotWriter = std::function<bool(const std::string& path)>;
 
+/// What a recording or a playback does around a headless run.
+struct HEADLESS_HOOKS {
+    /// With the application, just before it launches.
+    std::function<void(eng::Application&)> beforeRun;
+    /// Once the last frame ran, while the battle still stands.
+    std::function<void()> afterRun;
+};
+
 /// Runs `options`' mission headless and prints the report to `out`. A null
-/// `screenshot` writes no picture. `runEnded` (if any) is called once the
-/// last frame ran, while the battle still stands (a recording is written,
-/// a playback checks its last hash). Returns the process exit code.
+/// `screenshot` writes no picture. Returns the process exit code.
 int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
-                HEADLESS_REPORT* report = nullptr, const std::function<void()>& runEnded = {});
+                HEADLESS_REPORT* report = nullptr, const HEADLESS_HOOKS& hooks = {});
 
 /// The report as printed lines.
 std::string formatReport(const HEADLESS_REPORT& report);

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
             recorder = std::make_unique<CReplayRecorder>(
                 options.strRecord,
                 options.bAutoplay ? std::string() : CReplayRecorder::defaultKeepDirectory());
+        if (recorder)
+            recorder->setAutoplay(options.bAutoplay);
         // Progress and options persist in the player's own store. The
         // autoplay demo, like the headless one, plays on a store of its own
         // that is never written: the pilot's scores are not the player's.
@@ -91,5 +93,8 @@ int main(int argc, char** argv) {
     if (options.strRecord.empty())
         return runHeadless(options, screenshot, std::cout);
     CReplayRecorder recorder(options.strRecord, std::string());
-    return runHeadless(options, screenshot, std::cout, nullptr, [&recorder] { recorder.finish(); });
+    recorder.setAutoplay(options.bAutoplay);
+    return runHeadless(options, screenshot, std::cout, nullptr, {nullptr, [&recorder] {
+                                                                     recorder.finish();
+                                                                 }});
 }

@@ -138,7 +138,7 @@ void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
                   s.nPlayerAttack, s.nPlayerBouns, s.nEndlessNum, s.nEndlessBossID})
         w.svarint(n);
     w.byte(static_cast<uint8_t>(s.bTouchControl | s.bGravityControl << 1 | s.bRunControl << 2 |
-                                s.bDoubleControl << 3 | s.bAutoplay << 4));
+                                s.bDoubleControl << 3 | s.bAutoplay << 4 | s.bDesktopInput << 5));
     w.fixed(floatBits(s.fDifficulty), 4);
     w.fixed(floatBits(s.fGameTime), 4);
     w.fixed(floatBits(s.fDropTime), 4);
@@ -158,6 +158,7 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s) {
     s.bRunControl = flags & 4;
     s.bDoubleControl = flags & 8;
     s.bAutoplay = flags & 16;
+    s.bDesktopInput = flags & 32;
     s.fDifficulty = bitsFloat(r.fixed(4));
     s.fGameTime = bitsFloat(r.fixed(4));
     s.fDropTime = bitsFloat(r.fixed(4));
@@ -334,6 +335,12 @@ bool decodePayload(const std::string& payload, REPLAY& replay) {
     return !r.failed() && r.atEnd();
 }
 
+/// The stream's own check misses a flip in the padding of its last byte.
+uint32_t packedCrc(const char* data, size_t size) {
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+}
+
 } // namespace
 
 const char* gameVersion() {
@@ -356,6 +363,7 @@ std::string encodeReplay(const REPLAY& replay) {
     w.text(replay.strGameVersion);
     w.fixed(payload.size(), 4);
     w.fixed(packed.size(), 4);
+    w.fixed(packedCrc(packed.data(), packed.size()), 4);
     return w.bytes() + packed;
 }
 
@@ -378,6 +386,7 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
     replay.strGameVersion = r.text();
     const uint32_t payloadSize = static_cast<uint32_t>(r.fixed(4));
     const uint32_t packedSize = static_cast<uint32_t>(r.fixed(4));
+    const uint32_t crc = static_cast<uint32_t>(r.fixed(4));
     if (r.failed()) {
         error = "the replay is truncated";
         return false;
@@ -391,15 +400,16 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
         error = "the replay is truncated";
         return false;
     }
-    if (r.remaining() > packedSize || payloadSize > MAX_PAYLOAD) {
+    const char* packed = bytes.data() + r.position();
+    if (r.remaining() > packedSize || payloadSize > MAX_PAYLOAD ||
+        packedCrc(packed, packedSize) != crc) {
         error = "the replay is damaged";
         return false;
     }
     std::string payload(payloadSize, '\0');
     uLongf unpacked = payloadSize;
-    const int status =
-        uncompress(reinterpret_cast<Bytef*>(payload.data()), &unpacked,
-                   reinterpret_cast<const Bytef*>(bytes.data() + r.position()), packedSize);
+    const int status = uncompress(reinterpret_cast<Bytef*>(payload.data()), &unpacked,
+                                  reinterpret_cast<const Bytef*>(packed), packedSize);
     if (status != Z_OK || unpacked != payloadSize || !decodePayload(payload, replay)) {
         error = "the replay is damaged";
         return false;

@@ -4,7 +4,8 @@
 // compressed with zlib:
 //
 //   "KVRP"  format version (u16)  game version (u8 length + text)
-//   payload size (u32)  compressed size (u32)  zlib stream of the payload
+//   payload size (u32)  compressed size (u32)  CRC-32 of the compressed bytes (u32)
+//   zlib stream of the payload
 //
 // All numbers little-endian. The payload holds the battle's set-up, the
 // number of steps it ran and the records in order; numbers are varints, and
@@ -33,6 +34,7 @@ struct REPLAY_SETUP {
     bool bRunControl = true;
     bool bDoubleControl = false;
     bool bAutoplay = false;      ///< flown by the autoplay pilot (its touches are recorded)
+    bool bDesktopInput = false;  ///< mouse and keyboard: leaving the window pauses the battle
     uint64_t nRandomAtBuild = 0; ///< generator state before the battle is built
     uint64_t nRandomAtStart = 0; ///< and when its first frame starts
     float fGameTime = 0;         ///< the game-wide battle clock, seconds

@@ -48,8 +48,9 @@ void CReplayPlayer::prepare() {
     global.setEndlessNum(s.nEndlessNum);
     global.setEndlessBossID(s.nEndlessBossID);
     CommonUtil::setRandomState(s.nRandomAtBuild);
-
     eng::Director& director = eng::Director::get();
+    director.setInputKind(s.bDesktopInput ? eng::InputKind::Desktop : eng::InputKind::Touch);
+
     if (m_nHook)
         director.removeFrameStartHook(m_nHook);
     m_nHook = director.addFrameStartHook([this](uint64_t frame) { frameStarted(frame); });
@@ -67,6 +68,9 @@ void CReplayPlayer::frameStarted(uint64_t frame) {
         m_pBattle = eng::WeakRef<GameScene>(battle);
         m_nStartFrame = frame;
         CommonUtil::setRandomState(m_replay.setup.nRandomAtStart);
+        // Again, in case the backend said what it is since.
+        director.setInputKind(m_replay.setup.bDesktopInput ? eng::InputKind::Desktop
+                                                           : eng::InputKind::Touch);
     }
     if (m_bComplete)
         return;

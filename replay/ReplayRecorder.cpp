@@ -58,8 +58,10 @@ void CReplayRecorder::battleBuilding() {
     s.fDropTime = global.getDropTime();
     s.nEndlessNum = global.getEndlessNum();
     s.nEndlessBossID = global.getEndlessBossID();
-    m_nState = STATE_BUILDING;
+    s.bAutoplay = m_bAutoplay;
     eng::Director& director = eng::Director::get();
+    s.bDesktopInput = director.getInputKind() == eng::InputKind::Desktop;
+    m_nState = STATE_BUILDING;
     m_nHook = director.addFrameStartHook([this](uint64_t frame) { frameStarted(frame); });
     eng::InputDispatcher::get().setObserver(
         [this](const eng::InputEvent& event) { return observe(event); });
@@ -88,16 +90,23 @@ uint32_t CReplayRecorder::stepNow() const {
     return static_cast<uint32_t>(frames - m_nStartFrame);
 }
 
+bool CReplayRecorder::startWhenOnStage(uint64_t frame) {
+    if (m_nState != STATE_BUILDING)
+        return m_nState == STATE_RECORDING;
+    GameScene* battle = findBattle(eng::Director::get().getRunningScene());
+    if (!battle)
+        return false; // the screen before it still runs its last frame
+    m_pBattle = eng::WeakRef<GameScene>(battle);
+    m_nStartFrame = frame;
+    m_replay.setup.nRandomAtStart = CommonUtil::getRandomState();
+    m_nState = STATE_RECORDING;
+    return true;
+}
+
 void CReplayRecorder::frameStarted(uint64_t frame) {
     m_nLastFrame = frame;
     if (m_nState == STATE_BUILDING) {
-        GameScene* battle = findBattle(eng::Director::get().getRunningScene());
-        if (!battle)
-            return; // the screen before it still runs its last frame
-        m_pBattle = eng::WeakRef<GameScene>(battle);
-        m_nStartFrame = frame;
-        m_replay.setup.nRandomAtStart = CommonUtil::getRandomState();
-        m_nState = STATE_RECORDING;
+        startWhenOnStage(frame);
         return;
     }
     if (m_nState != STATE_RECORDING)
@@ -106,7 +115,8 @@ void CReplayRecorder::frameStarted(uint64_t frame) {
         finish(); // the battle was left
         return;
     }
-    // Taken before this step's own input, and compared at the same point.
+    // Taken when this frame starts, after the input that came before it:
+    // the playback checks it at the same point.
     const uint32_t step = stepNow();
     if (step > 0 && step % HASH_INTERVAL == 0)
         m_replay.vRecords.push_back(
@@ -114,6 +124,9 @@ void CReplayRecorder::frameStarted(uint64_t frame) {
 }
 
 bool CReplayRecorder::observe(const eng::InputEvent& event) {
+    // Input may reach the battle before its first frame does (it came on
+    // stage at the end of the last one).
+    startWhenOnStage(eng::Director::get().frames());
     if (battleOnStage())
         m_replay.vRecords.push_back({stepNow(), REPLAY_RECORD::KIND_INPUT, event, 0});
     return true;

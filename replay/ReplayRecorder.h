@@ -34,6 +34,9 @@ public:
     /// Where the game keeps the player's battles: "replays/" in the data directory.
     static std::string defaultKeepDirectory();
 
+    /// Marks the battles as flown by the autoplay pilot (for the reader).
+    void setAutoplay(bool autoplay) { m_bAutoplay = autoplay; }
+
     /// A battle is about to be built: takes its set-up before it draws any
     /// random number. It is recorded from its first frame on.
     void battleBuilding();
@@ -47,6 +50,9 @@ public:
 
 private:
     enum STATE { STATE_IDLE, STATE_BUILDING, STATE_RECORDING };
+    /// Starts the recording once the battle is the running scene, its
+    /// first frame being `frame`; true while recording.
+    bool startWhenOnStage(uint64_t frame);
     void frameStarted(uint64_t frame);
     bool observe(const eng::InputEvent& event);
     /// True while the recorded battle is the running scene.
@@ -56,6 +62,7 @@ private:
 
     std::string m_strFile;
     std::string m_strKeepDirectory;
+    bool m_bAutoplay = false;
     STATE m_nState = STATE_IDLE;
     REPLAY m_replay;
     REPLAY m_last;

@@ -16,7 +16,11 @@ int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot,
     options.nFrames = std::max<uint64_t>(replay.nSteps, 1);
     CReplayPlayer player(replay, nullptr, false, true);
     player.prepare();
-    runHeadless(options, screenshot, out, report, [&player] { player.finish(); });
+    runHeadless(options, screenshot, out, report,
+                {[&player](eng::Application& app) { player.setApplication(&app); },
+                 [&player] {
+                     player.finish();
+                 }});
     out << player.verdict() << '\n';
     return player.exitCode();
 }

@@ -1,0 +1,173 @@
+// Recording a battle and playing it back: the same report and every hash
+// matching, for the pilot and for scripted input; a battle changed by one
+// number is caught at the first hash after the change.
+
+#include "app/HeadlessRun.h"
+#include "battle/GameScene.h"
+#include "combat/Tags.h"
+#include "common/Random.h"
+#include "enemies/CEnemySprite.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayRun.h"
+#include "replay/StateHash.h"
+#include "state/GlobalData.h"
+#include "tools/replays/BattleScript.h"
+
+#include "engine/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+struct RECORDED {
+    REPLAY replay;
+    HEADLESS_REPORT report;
+    std::string strOutput;
+};
+
+/// Records one headless battle of `frames` frames.
+RECORDED record(int mission, long seed, uint64_t frames, std::optional<BATTLE_SCRIPT> script,
+                eng::InputKind kind = eng::InputKind::Touch) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    eng::Director::get().setInputKind(kind);
+    CommonUtil::setRandomSeed(seed);
+    Options options;
+    options.bHeadless = true;
+    options.bAutoplay = !script;
+    options.nMission = mission;
+    options.nFrames = frames;
+    CReplayRecorder recorder("", "");
+    RECORDED r;
+    std::ostringstream out;
+    runHeadless(options, nullptr, out, &r.report,
+                {[&](eng::Application& app) {
+                     if (script)
+                         startBattleScript(*script, app);
+                 },
+                 [&] {
+                     recorder.finish();
+                 }});
+    r.replay = recorder.lastReplay();
+    r.strOutput = out.str();
+    return r;
+}
+
+/// Plays `replay` back headless; `meddle` (if any) runs at each frame's start.
+int play(const REPLAY& replay, std::string& output, HEADLESS_REPORT& report,
+         std::function<void(uint64_t)> meddle = {}) {
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    CommonUtil::setRandomSeed(999); // the replay brings its own state
+    std::ostringstream out;
+    if (meddle)
+        eng::Director::get().addFrameStartHook(std::move(meddle));
+    const int code = playReplayHeadless(replay, nullptr, out, &report);
+    output = out.str();
+    return code;
+}
+
+int hashCount(const REPLAY& replay) {
+    int n = 0;
+    for (const REPLAY_RECORD& r : replay.vRecords)
+        n += r.nKind == REPLAY_RECORD::KIND_HASH;
+    return n;
+}
+
+void expectSameReport(const HEADLESS_REPORT& a, const HEADLESS_REPORT& b) {
+    EXPECT_EQ(a.nFrames, b.nFrames);
+    EXPECT_EQ(a.fLevelTime, b.fLevelTime);
+    EXPECT_EQ(a.nState, b.nState);
+    EXPECT_EQ(a.nScore, b.nScore);
+    EXPECT_EQ(a.vDesAir, b.vDesAir);
+    EXPECT_EQ(a.vDesArmy, b.vDesArmy);
+    EXPECT_EQ(a.nLives, b.nLives);
+}
+
+} // namespace
+
+TEST(ReplayRun, RecordedBattlesPlayBackTheSame) {
+    const struct {
+        const char* name;
+        int mission;
+        std::optional<BATTLE_SCRIPT> script;
+        eng::InputKind kind;
+    } cases[] = {
+        {"pilot", 2, std::nullopt, eng::InputKind::Touch},
+        {"finger, buttons, away", 3, BATTLE_SCRIPT{true, false, true, true},
+         eng::InputKind::Desktop},
+        {"tilt", 5, BATTLE_SCRIPT{false, true, true, false}, eng::InputKind::Touch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RECORDED rec = record(c.mission, 41, 2400, c.script, c.kind);
+        EXPECT_EQ(rec.replay.nSteps, 2400u);
+        EXPECT_EQ(hashCount(rec.replay), 40); // every 60 steps, the last one at the end
+        EXPECT_GT(rec.report.nScore, 0);      // something happened worth checking
+
+        std::string output;
+        HEADLESS_REPORT report;
+        ASSERT_EQ(play(rec.replay, output, report), 0) << output;
+        expectSameReport(report, rec.report);
+        // The summary is the headless run's, word for word, then the verdict.
+        EXPECT_EQ(output,
+                  rec.strOutput + "replay: verified, 40 state hashes match over 2400 steps\n");
+    }
+}
+
+TEST(ReplayRun, OneChangedNumberIsFoundAtTheNextHash) {
+    const RECORDED rec = record(1, 5, 1500, std::nullopt);
+    // At step 1000 one thing changes a little: an enemy aircraft's hit
+    // points or heading, or the fighter's place by the smallest step a float
+    // has. The next hash (step 1020) must tell.
+    const struct {
+        const char* name;
+        int tag;
+        std::function<void(eng::Node*)> change;
+    } changes[] = {
+        {"hit points", TAG_ENEMY_PLANE,
+         [](eng::Node* n) {
+             static_cast<CEnemySprite*>(n)->underAttack(1);
+         }},
+        {"heading", TAG_ENEMY_PLANE,
+         [](eng::Node* n) {
+             n->setRotation(n->getRotation() + 0.001f);
+         }},
+        {"fighter's place", TAG_PLAYER,
+         [](eng::Node* n) {
+             n->setPositionX(std::nextafter(n->getPositionX(), 1e9f));
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        bool changed = false;
+        std::string output;
+        HEADLESS_REPORT report;
+        const int code = play(rec.replay, output, report, [&](uint64_t frame) {
+            GameScene* battle = findBattle(eng::Director::get().getRunningScene());
+            if (frame != 1000 || !battle)
+                return;
+            for (eng::Node* child : battle->getChildren()) {
+                if (child->getTag() == c.tag) {
+                    c.change(child);
+                    changed = true;
+                    return;
+                }
+            }
+        });
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(output.find("replay: the battle differs from the recording at step 1020"),
+                  std::string::npos)
+            << output;
+    }
+    // Untouched, the same recording verifies.
+    std::string output;
+    HEADLESS_REPORT report;
+    EXPECT_EQ(play(rec.replay, output, report), 0) << output;
+}

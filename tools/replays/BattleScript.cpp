@@ -1,0 +1,69 @@
+#include "BattleScript.h"
+
+#include "battle/GameScene.h"
+#include "common/GameMath.h"
+#include "replay/StateHash.h"
+
+#include "engine/engine.h"
+
+namespace {
+
+constexpr int FINGER = 1;
+
+/// The centre of a button on the screen.
+eng::Vec2 centreOf(const eng::Node* item) {
+    const eng::Size size = item->getContentSize();
+    return item->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+void tap(eng::Vec2 p) {
+    eng::InputDispatcher& input = eng::InputDispatcher::get();
+    input.touchBegan(FINGER + 1, p);
+    input.touchEnded(FINGER + 1, p);
+}
+
+void play(const BATTLE_SCRIPT& script, eng::Application& app, uint64_t frame) {
+    GameScene* battle = findBattle(eng::Director::get().getRunningScene());
+    if (!battle)
+        return;
+    eng::InputDispatcher& input = eng::InputDispatcher::get();
+    const float f = static_cast<float>(frame);
+    if (script.bTouch) {
+        const uint64_t phase = frame % 1200;
+        const eng::Vec2 p{240.0f + 180.0f * GameMath::sin(f * 0.021f),
+                          130.0f + 70.0f * GameMath::sin(f * 0.013f)};
+        if (phase == 30)
+            input.touchBegan(FINGER, p);
+        else if (phase > 30 && phase < 1100)
+            input.touchMoved(FINGER, p);
+        else if (phase == 1100)
+            input.touchEnded(FINGER, p);
+    }
+    if (script.bTilt)
+        input.acceleration(
+            {0.3 * GameMath::sin(f * 0.01f), 0.2 * GameMath::cos(f * 0.017f), -1.0, f / 60.0});
+    if (script.bButtons) {
+        if (frame % 1800 == 900)
+            tap(centreOf(battle->getPauseItem()));
+        if (frame % 1800 == 960)
+            tap(centreOf(battle->getContinueItem()));
+        if (frame % 600 == 599)
+            tap(centreOf(battle->getBombItem()));
+    }
+    if (script.bAway) {
+        if (frame % 2400 == 1500)
+            app.onEnterBackground();
+        if (frame % 2400 == 1540)
+            app.onEnterForeground();
+        if (frame % 2400 == 1600 && battle->getContinueItem()->isVisible())
+            tap(centreOf(battle->getContinueItem()));
+    }
+}
+
+} // namespace
+
+void startBattleScript(const BATTLE_SCRIPT& script, eng::Application& app) {
+    eng::Application* target = &app;
+    eng::Director::get().addFrameStartHook(
+        [script, target](uint64_t frame) { play(script, *target, frame); });
+}
