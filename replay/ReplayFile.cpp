@@ -166,12 +166,26 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s) {
     s.nRandomAtStart = r.varint() & ((1ULL << 48) - 1);
 }
 
-/// What the previous record of its kind held; points and tilts are stored as
-/// the XOR of their bits with these.
+/// What the previous records of their kind held. A touch point is stored as
+/// the difference of its bits from the last one (a small move of a float is
+/// a small difference), a tilt reading as the XOR of its bits with the last,
+/// and its time stamp against the one the last two foretell (they come at
+/// the frame step).
 struct PREVIOUS {
     uint32_t nX = 0, nY = 0;
-    uint64_t vTilt[4] = {};
+    uint64_t vTilt[3] = {};
+    double fTime = 0, fTimeBefore = 0;
+    double predictedTime() const { return fTime + (fTime - fTimeBefore); }
+    void tookTime(double t) {
+        fTimeBefore = fTime;
+        fTime = t;
+    }
 };
+
+/// The signed difference of two bit patterns, wrapped to 32 bits.
+int64_t bitsDelta(uint32_t now, uint32_t before) {
+    return static_cast<int32_t>(now - before);
+}
 
 enum INPUT_CODE : uint8_t {
     CODE_BEGAN,
@@ -212,8 +226,8 @@ void writeRecord(CByteWriter& w, const REPLAY_RECORD& rec, PREVIOUS& prev) {
                                             : CODE_ENDED);
         w.svarint(e.id);
         const uint32_t x = floatBits(e.point.x), y = floatBits(e.point.y);
-        w.varint(x ^ prev.nX);
-        w.varint(y ^ prev.nY);
+        w.svarint(bitsDelta(x, prev.nX));
+        w.svarint(bitsDelta(y, prev.nY));
         prev.nX = x;
         prev.nY = y;
         return;
@@ -224,15 +238,16 @@ void writeRecord(CByteWriter& w, const REPLAY_RECORD& rec, PREVIOUS& prev) {
         return;
     case Type::Acceleration: {
         w.byte(CODE_TILT);
-        const double values[4] = {e.acceleration.x, e.acceleration.y, e.acceleration.z,
-                                  e.acceleration.timestamp};
-        for (int i = 0; i < 4; ++i) {
+        const double values[3] = {e.acceleration.x, e.acceleration.y, e.acceleration.z};
+        for (int i = 0; i < 3; ++i) {
             const uint64_t bits = doubleBits(values[i]);
-            // Byte-swapped first: the bits that change between readings are
-            // the low ones, which the varint would otherwise keep long.
+            // Byte-swapped first: readings of a few bits keep them high,
+            // which the varint would otherwise write out in full.
             w.varint(byteSwap(bits ^ prev.vTilt[i]));
             prev.vTilt[i] = bits;
         }
+        w.varint(doubleBits(e.acceleration.timestamp) ^ doubleBits(prev.predictedTime()));
+        prev.tookTime(e.acceleration.timestamp);
         return;
     }
     case Type::Key:
@@ -265,8 +280,8 @@ bool readRecord(CByteReader& r, REPLAY_RECORD& rec, PREVIOUS& prev) {
                          : code == CODE_MOVED ? Type::TouchMoved
                                               : Type::TouchEnded;
         rec.event.id = r.bounded(INT32_MIN, INT32_MAX);
-        prev.nX ^= static_cast<uint32_t>(r.varint());
-        prev.nY ^= static_cast<uint32_t>(r.varint());
+        prev.nX += static_cast<uint32_t>(r.svarint());
+        prev.nY += static_cast<uint32_t>(r.svarint());
         rec.event.point = {bitsFloat(prev.nX), bitsFloat(prev.nY)};
         return true;
     case CODE_CANCELLED:
@@ -275,12 +290,14 @@ bool readRecord(CByteReader& r, REPLAY_RECORD& rec, PREVIOUS& prev) {
         return true;
     case CODE_TILT: {
         rec.event.type = Type::Acceleration;
-        double values[4];
-        for (int i = 0; i < 4; ++i) {
+        double values[3];
+        for (int i = 0; i < 3; ++i) {
             prev.vTilt[i] ^= byteSwap(r.varint());
             values[i] = bitsDouble(prev.vTilt[i]);
         }
-        rec.event.acceleration = {values[0], values[1], values[2], values[3]};
+        const double time = bitsDouble(r.varint() ^ doubleBits(prev.predictedTime()));
+        prev.tookTime(time);
+        rec.event.acceleration = {values[0], values[1], values[2], time};
         return true;
     }
     case CODE_KEY: {

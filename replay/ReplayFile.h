@@ -9,7 +9,7 @@
 //
 // All numbers little-endian. The payload holds the battle's set-up, the
 // number of steps it ran and the records in order; numbers are varints, and
-// touch points and tilt readings are stored as their exact bits XOR the
+// touch points and tilt readings keep their exact bits, stored against the
 // previous ones, so a finger that hardly moves costs a byte or two.
 
 #include "engine/input.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -48,16 +49,17 @@ void keepReplay(const std::string& directory, const REPLAY& replay, int keep) {
         return;
     }
     // Battles within the same second are numbered, so names still sort by age.
-    const std::string stamp = timeStamp();
-    fs::path path;
-    for (int n = 0; n < 100; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s-%02d-m%d%s", stamp.c_str(), n, replay.setup.nMission,
-                      REPLAY_EXTENSION);
-        path = fs::path(directory) / name;
-        if (!fs::exists(path, ec))
-            break;
+    const std::string stamp = timeStamp() + "-";
+    int number = 0;
+    for (const auto& entry : fs::directory_iterator(directory, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, stamp.size(), stamp) == 0)
+            number = std::max(number, std::atoi(name.c_str() + stamp.size()) + 1);
     }
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%02d-m%d%s", stamp.c_str(), number, replay.setup.nMission,
+                  REPLAY_EXTENSION);
+    const fs::path path = fs::path(directory) / name;
     std::string error;
     if (!writeReplayFile(path.string(), replay, error)) {
         eng::log("replay: %s", error.c_str());

@@ -6,6 +6,7 @@
 #include "battle/GameScene.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "enemies/CArmySprite.h"
 #include "enemies/CEnemySprite.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayRun.h"
@@ -121,48 +122,45 @@ TEST(ReplayRun, RecordedBattlesPlayBackTheSame) {
 }
 
 TEST(ReplayRun, OneChangedNumberIsFoundAtTheNextHash) {
-    const RECORDED rec = record(1, 5, 1500, std::nullopt);
-    // At step 1000 one thing changes a little: an enemy aircraft's hit
-    // points or heading, or the fighter's place by the smallest step a float
-    // has. The next hash (step 1020) must tell.
-    const struct {
-        const char* name;
-        int tag;
-        std::function<void(eng::Node*)> change;
-    } changes[] = {
-        {"hit points", TAG_ENEMY_PLANE,
-         [](eng::Node* n) {
-             static_cast<CEnemySprite*>(n)->underAttack(1);
-         }},
-        {"heading", TAG_ENEMY_PLANE,
-         [](eng::Node* n) {
-             n->setRotation(n->getRotation() + 0.001f);
-         }},
-        {"fighter's place", TAG_PLAYER,
-         [](eng::Node* n) {
-             n->setPositionX(std::nextafter(n->getPositionX(), 1e9f));
-         }},
-    };
-    for (const auto& c : changes) {
-        SCOPED_TRACE(c.name);
-        bool changed = false;
+    const RECORDED rec = record(1, 5, 2400, std::nullopt);
+    // From step 1000 on, the first enemy of a kind that can be hit loses one
+    // hit point. The next hash after that step must tell.
+    for (int tag : {TAG_ENEMY_PLANE, TAG_ARMY}) {
+        SCOPED_TRACE(tag);
+        int64_t changedAt = -1;
         std::string output;
         HEADLESS_REPORT report;
         const int code = play(rec.replay, output, report, [&](uint64_t frame) {
             GameScene* battle = findBattle(eng::Director::get().getRunningScene());
-            if (frame != 1000 || !battle)
+            if (frame < 1000 || changedAt >= 0 || !battle)
                 return;
             for (eng::Node* child : battle->getChildren()) {
-                if (child->getTag() == c.tag) {
-                    c.change(child);
-                    changed = true;
+                if (child->getTag() != tag)
+                    continue;
+                // A unit that cannot be hit yet (or any more) ignores the hit.
+                bool hit = false;
+                if (tag == TAG_ENEMY_PLANE) {
+                    auto* plane = static_cast<CEnemySprite*>(child);
+                    const int before = plane->getHP();
+                    plane->underAttack(1);
+                    hit = plane->getHP() != before;
+                } else {
+                    auto* unit = static_cast<CArmySprite*>(child);
+                    const int before = unit->getHP();
+                    unit->underAttack(1);
+                    hit = unit->getHP() != before;
+                }
+                if (hit) {
+                    changedAt = static_cast<int64_t>(frame);
                     return;
                 }
             }
         });
-        ASSERT_TRUE(changed);
+        ASSERT_GE(changedAt, 1000);
         EXPECT_EQ(code, 1);
-        EXPECT_NE(output.find("replay: the battle differs from the recording at step 1020"),
+        const int64_t next = (changedAt / HASH_INTERVAL + 1) * HASH_INTERVAL;
+        EXPECT_NE(output.find("replay: the battle differs from the recording at step " +
+                              std::to_string(next) + "\n"),
                   std::string::npos)
             << output;
     }

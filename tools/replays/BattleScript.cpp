@@ -6,6 +6,8 @@
 
 #include "engine/engine.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int FINGER = 1;
@@ -30,8 +32,9 @@ void play(const BATTLE_SCRIPT& script, eng::Application& app, uint64_t frame) {
     const float f = static_cast<float>(frame);
     if (script.bTouch) {
         const uint64_t phase = frame % 1200;
-        const eng::Vec2 p{240.0f + 180.0f * GameMath::sin(f * 0.021f),
-                          130.0f + 70.0f * GameMath::sin(f * 0.013f)};
+        // Whole points, as a finger on a screen of that many pixels gives them.
+        const eng::Vec2 p{std::round(240.0f + 180.0f * GameMath::sin(f * 0.021f)),
+                          std::round(130.0f + 70.0f * GameMath::sin(f * 0.013f))};
         if (phase == 30)
             input.touchBegan(FINGER, p);
         else if (phase > 30 && phase < 1100)
@@ -39,9 +42,10 @@ void play(const BATTLE_SCRIPT& script, eng::Application& app, uint64_t frame) {
         else if (phase == 1100)
             input.touchEnded(FINGER, p);
     }
+    // In steps of 1/64 g, as a sensor of that resolution reads, at game time.
     if (script.bTilt)
-        input.acceleration(
-            {0.3 * GameMath::sin(f * 0.01f), 0.2 * GameMath::cos(f * 0.017f), -1.0, f / 60.0});
+        input.acceleration({std::round(19.0 * GameMath::sin(f * 0.01f)) / 64.0,
+                            std::round(13.0 * GameMath::cos(f * 0.017f)) / 64.0, -1.0, f / 60.0});
     if (script.bButtons) {
         if (frame % 1800 == 900)
             tap(centreOf(battle->getPauseItem()));
