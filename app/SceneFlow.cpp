@@ -25,7 +25,11 @@ eng::Scene* SceneFlow::createBattle() {
          {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
         eng::SpriteFrameCache::get().addFramesFromFile(atlas);
     // Before the battle draws its first random number.
-    if (CReplayRecorder* recorder = CReplayRecorder::current())
+    CReplayRecorder* recorder = CReplayRecorder::current();
+    if (recorder)
         recorder->battleBuilding();
-    return GameScene::createScene();
+    eng::Scene* battle = GameScene::createScene();
+    if (recorder)
+        recorder->battleBuilt(battle);
+    return battle;
 }

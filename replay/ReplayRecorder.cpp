@@ -90,28 +90,32 @@ uint32_t CReplayRecorder::stepNow() const {
     return static_cast<uint32_t>(frames - m_nStartFrame);
 }
 
-bool CReplayRecorder::startWhenOnStage(uint64_t frame) {
+void CReplayRecorder::battleBuilt(eng::Scene* scene) {
     if (m_nState != STATE_BUILDING)
-        return m_nState == STATE_RECORDING;
-    GameScene* battle = findBattle(eng::Director::get().getRunningScene());
-    if (!battle)
-        return false; // the screen before it still runs its last frame
+        return;
+    GameScene* battle = findBattle(scene);
+    if (!battle) {
+        finish(); // no battle after all
+        return;
+    }
     m_pBattle = eng::WeakRef<GameScene>(battle);
-    m_nStartFrame = frame;
-    m_replay.setup.nRandomAtStart = CommonUtil::getRandomState();
-    m_nState = STATE_RECORDING;
-    return true;
 }
 
 void CReplayRecorder::frameStarted(uint64_t frame) {
     m_nLastFrame = frame;
     if (m_nState == STATE_BUILDING) {
-        startWhenOnStage(frame);
+        // Its updates run from this frame on, even while the screen before it
+        // still stands for the frame (it comes on stage at the end).
+        m_nStartFrame = frame;
+        m_replay.setup.nRandomAtStart = CommonUtil::getRandomState();
+        m_nState = STATE_RECORDING;
         return;
     }
     if (m_nState != STATE_RECORDING)
         return;
-    if (!battleOnStage()) {
+    const bool onStage = battleOnStage();
+    m_bSeenOnStage = m_bSeenOnStage || onStage;
+    if (!m_pBattle.get() || (m_bSeenOnStage && !onStage)) {
         finish(); // the battle was left
         return;
     }
@@ -124,9 +128,6 @@ void CReplayRecorder::frameStarted(uint64_t frame) {
 }
 
 bool CReplayRecorder::observe(const eng::InputEvent& event) {
-    // Input may reach the battle before its first frame does (it came on
-    // stage at the end of the last one).
-    startWhenOnStage(eng::Director::get().frames());
     if (battleOnStage())
         m_replay.vRecords.push_back({stepNow(), REPLAY_RECORD::KIND_INPUT, event, 0});
     return true;
@@ -146,6 +147,7 @@ void CReplayRecorder::finish() {
     }
     m_nState = STATE_IDLE;
     m_pBattle = eng::WeakRef<GameScene>();
+    m_bSeenOnStage = false;
 }
 
 void CReplayRecorder::write() {

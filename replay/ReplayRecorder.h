@@ -14,7 +14,8 @@
 class GameScene;
 namespace eng {
 struct InputEvent;
-}
+class Scene;
+} // namespace eng
 
 class CReplayRecorder {
 public:
@@ -38,8 +39,10 @@ public:
     void setAutoplay(bool autoplay) { m_bAutoplay = autoplay; }
 
     /// A battle is about to be built: takes its set-up before it draws any
-    /// random number. It is recorded from its first frame on.
+    /// random number.
     void battleBuilding();
+    /// It was built as `scene`; it is recorded from the next frame on.
+    void battleBuilt(eng::Scene* scene);
     void enteredBackground();
     void enteredForeground();
     /// Writes the battle being recorded, if any; the next one starts afresh.
@@ -50,9 +53,6 @@ public:
 
 private:
     enum STATE { STATE_IDLE, STATE_BUILDING, STATE_RECORDING };
-    /// Starts the recording once the battle is the running scene, its
-    /// first frame being `frame`; true while recording.
-    bool startWhenOnStage(uint64_t frame);
     void frameStarted(uint64_t frame);
     bool observe(const eng::InputEvent& event);
     /// True while the recorded battle is the running scene.
@@ -67,7 +67,8 @@ private:
     REPLAY m_replay;
     REPLAY m_last;
     eng::WeakRef<GameScene> m_pBattle;
-    uint64_t m_nStartFrame = 0; ///< the director's frame count at the battle's first frame
+    bool m_bSeenOnStage = false; ///< the battle has been the running scene
+    uint64_t m_nStartFrame = 0;  ///< the director's frame count at the battle's first frame
     uint64_t m_nLastFrame = 0;
     int m_nHook = 0;
 };

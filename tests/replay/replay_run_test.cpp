@@ -3,6 +3,7 @@
 // number is caught at the first hash after the change.
 
 #include "app/HeadlessRun.h"
+#include "app/SceneFlow.h"
 #include "battle/GameScene.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
@@ -168,4 +169,46 @@ TEST(ReplayRun, OneChangedNumberIsFoundAtTheNextHash) {
     std::string output;
     HEADLESS_REPORT report;
     EXPECT_EQ(play(rec.replay, output, report), 0) << output;
+}
+
+TEST(ReplayRun, ABattleStartedFromTheMenusPlaysBackTheSame) {
+    // As after the briefing: the battle is built while another screen runs,
+    // which may still draw random numbers in its last frame; the player's
+    // finger is down before the battle's first frame.
+    REPLAY replay;
+    {
+        eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+        CGlobalData& global = CGlobalData::getSingleton();
+        global.reloadFromStore();
+        global.setGameTime(812.25f, 809.5f); // earlier battles of this run
+        CommonUtil::setRandomSeed(77);
+        CReplayRecorder recorder("", "");
+        eng::Director& director = eng::Director::get();
+        director.runWithScene(eng::Scene::create());
+        engine.step(5);
+        global.setSelectedPlayerID(2);
+        global.setCurLevelID(3);
+        director.replaceScene(SceneFlow::createBattle());
+        CommonUtil::getRandomInt();
+        engine.step(1); // the briefing's last frame; the battle comes on stage after it
+        engine.touchBegan({200, 100});
+        for (int i = 0; i < 900; ++i) {
+            engine.touchMoved({200.0f + static_cast<float>(i % 120), 100.0f});
+            engine.step(1);
+        }
+        recorder.finish();
+        replay = recorder.lastReplay();
+    }
+    // The briefing's last frame already runs the battle's updates: step 0.
+    EXPECT_EQ(replay.nSteps, 901u);
+    EXPECT_EQ(replay.setup.nMission, 4);
+    EXPECT_EQ(replay.setup.nFighter, 2);
+    ASSERT_FALSE(replay.vRecords.empty());
+    EXPECT_EQ(replay.vRecords.front().nStep, 1u); // the touch before its first frame on stage
+    std::string output;
+    HEADLESS_REPORT report;
+    EXPECT_EQ(play(replay, output, report), 0) << output;
+    EXPECT_NE(output.find("replay: verified, 16 state hashes match over 901 steps"),
+              std::string::npos)
+        << output;
 }
