@@ -37,7 +37,6 @@ constexpr float kMoveWeight = 0.02f;   // cost per point of travel (steadiness)
 constexpr float kMargin = 20.0f;       // keeps the fighter off the screen edges
 constexpr float kTopLimit = 520.0f;    // highest the pilot flies
 constexpr float kFireLead = 140.0f;    // an enemy must be this far above to be aimed at
-constexpr float kStationSpeed = 50.0f; // points per second an enemy holding station may drift
 // Where the pilot may go this frame: a ring of steps around the fighter.
 constexpr int kDirections = 24;
 constexpr float kReach[] = {20.0f, 50.0f, 100.0f, 180.0f};
@@ -160,7 +159,6 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
                    tag == TAG_BOSS || tag == TAG_DRONE) {
             eng::Rect box = child->getBoundingBox();
             bool hittable = true;
-            eng::Vec2 velocity{}; // bosses and drones hold their station, near enough
             if (tag == TAG_ENEMY_PLANE) {
                 auto* plane = static_cast<CEnemySprite*>(child);
                 if (plane->getState() >= CEnemySprite::ENEMY_STATE_EXPLODING)
@@ -180,9 +178,8 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
                     continue;
                 // Its shells leave the barrel close by at 300 points per
                 // second: too late to dodge, so keep off the gun itself.
-                velocity = {0, -unit->getArmyData().fSpeed};
                 m_vThreats.push_back({child->getPosition(),
-                                      velocity,
+                                      {0, -unit->getArmyData().fSpeed},
                                       half + eng::Vec2{kGunReach, kGunReach},
                                       {},
                                       0});
@@ -192,7 +189,6 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER) {
                 // Aircraft ram; ground units and bosses are out of reach.
                 m_vThreats.push_back(aircraftThreat(child, half));
-                velocity = m_vThreats.back().velocity;
             }
             if (tag == TAG_BOSS)
                 box = bossTarget(child);
@@ -211,7 +207,7 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             if (score < bestAim) {
                 bestAim = score;
                 m_aimBox = box;
-                m_aimVelocity = velocity;
+                m_bAimAtPart = tag == TAG_BOSS || tag == TAG_DRONE;
                 m_bHasAim = true;
             }
         }
@@ -225,17 +221,14 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
 float CAutoPilot::aimAt(const CPlayerSprite& player) const {
     const eng::Vec2 me = player.getPosition();
     const PLAYER_DATA& plane = player.getCurData();
-    const float climb = shotClimb(plane.nKind);
-    // The volley meets the enemy's bottom, middle and top where each has
-    // moved to by then; one climbing away almost as fast is met late.
-    const float closing = std::max(climb - m_aimVelocity.y, 0.25f * climb);
+    // The volley crosses the part from its bottom to its top, and a shot
+    // hits wherever it first meets it.
     AIM_SAMPLE samples[AIM_SAMPLES];
     const float heights[AIM_SAMPLES] = {m_aimBox.minY(), m_aimBox.midY(), m_aimBox.maxY()};
     for (int s = 0; s < AIM_SAMPLES; ++s) {
-        const float t = std::max(heights[s] - me.y, 0.0f) / closing;
         samples[s].lines = shotLines(plane.nKind, player.getPowerLevel(), player.getFireClock(),
-                                     m_shotSize, climb * t);
-        samples[s].fCentreX = m_aimBox.midX() + m_aimVelocity.x * t;
+                                     m_shotSize, heights[s] - me.y);
+        samples[s].fCentreX = m_aimBox.midX();
     }
     return aimFor(samples, AIM_SAMPLES, 0.5f * (m_aimBox.size.width + m_shotSize.width), me.x);
 }
@@ -263,11 +256,12 @@ void CAutoPilot::update() {
     const eng::Vec2 me = player->getPosition();
     const float speed = static_cast<float>(std::max(player->getCurData().nSpeed, 1));
     survey(scene, *player, speed);
-    // Where an aircraft meets the volley is uncertain (it turns, it dives),
-    // so the pilot lines up under its centre, where the fighter's fire is
-    // thickest; an enemy holding its station is met where the shots' lines are.
+    // A boss's part or a drone holds its station: the pilot puts the
+    // volley's lines on it. Where an aircraft or a ground unit meets the
+    // volley is less sure (it turns, it dives, it rolls on), so the pilot
+    // lines up under its centre, where the fighter's fire is thickest.
     if (m_bHasAim)
-        m_fAimX = m_aimVelocity.length() < kStationSpeed ? aimAt(*player) : m_aimBox.midX();
+        m_fAimX = m_bAimAtPart ? aimAt(*player) : m_aimBox.midX();
     foresee();
     const float aimX = m_bHasAim ? m_fAimX : 240.0f;
 

@@ -67,8 +67,6 @@ public:
     /// a shot counting where it crosses the target best of the `count`
     /// heights sampled; of equal choices the one nearest `fromX`.
     static float aimFor(const AIM_SAMPLE* samples, int count, float half, float fromX);
-    /// Points a second the main gun's shots of fighter `kind` climb.
-    static float shotClimb(int kind);
 
 private:
     /// Something to keep away from: a shot, a gun or an aircraft, by its box.
@@ -92,7 +90,7 @@ private:
     /// Threats farther off than the fighter and they can close in the
     /// look-ahead at `speed` are left out.
     void survey(eng::Node* layer, const CPlayerSprite& player, float speed);
-    /// Where the fighter must be across for its volley to meet the enemy aimed at.
+    /// Where the fighter must be across for its volley to meet the part aimed at.
     float aimAt(const CPlayerSprite& player) const;
     /// An aircraft as a threat, moving and turning as since its last sighting
     /// (standing still when new).
@@ -114,7 +112,7 @@ private:
     float m_fAimX = 240.0f;
     bool m_bHasAim = false;
     eng::Rect m_aimBox;             // the box of the enemy aimed at
-    eng::Vec2 m_aimVelocity;        // its motion, points per second
+    bool m_bAimAtPart = false;      // a boss's part or a drone, not an aircraft or unit
     eng::Size m_shotSize{};         // the picture of the fighter's main-gun shots, once seen
     std::vector<THREAT> m_vThreats; // reused from frame to frame
     std::vector<SIGHTING> m_vSeen, m_vSeenNow; // aircraft of the last and this frame

@@ -127,19 +127,6 @@ CAutoPilot::SHOT_LINES CAutoPilot::shotLines(int kind, int level, float fireCloc
     return out;
 }
 
-float CAutoPilot::shotClimb(int kind) {
-    switch (kind) {
-    case PLAYER_PLANE_02:
-        return 450.0f;
-    case PLAYER_PLANE_04:
-        return 500.0f;
-    case PLAYER_PLANE_05:
-        return 500.0f * 0.993f; // the fan leans at most 6.5 degrees
-    default:
-        return 900.0f;
-    }
-}
-
 float CAutoPilot::aimFor(const AIM_SAMPLE* samples, int count, float half, float fromX) {
     if (count <= 0 || half <= 0)
         return fromX;
