@@ -3,23 +3,13 @@
 #include "app/GameApp.h"
 #include "battle/GameScene.h"
 #include "engine/headless.h"
+#include "replay/StateHash.h"
 #include "state/GlobalData.h"
 
 #include <ostream>
 #include <sstream>
 
 namespace {
-
-/// The battle layer of the running scene, or null on any other screen.
-GameScene* runningBattle() {
-    eng::Scene* scene = eng::Director::get().getRunningScene();
-    if (!scene)
-        return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* battle = dynamic_cast<GameScene*>(child))
-            return battle;
-    return nullptr;
-}
 
 /// Over once the result is booked, or on the failure panel (which pauses the
 /// battle for good).
@@ -41,7 +31,7 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
     HEADLESS_REPORT report;
     platform.setFrameHook([&](uint64_t frame) {
         report.nFrames = frame;
-        GameScene* current = runningBattle();
+        GameScene* current = findBattle(eng::Director::get().getRunningScene());
         if (current != battle) {
             if (battle)
                 return false; // the mission was left: the run is over
