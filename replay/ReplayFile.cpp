@@ -1,5 +1,7 @@
 #include "replay/ReplayFile.h"
 
+#include "state/GlobalData.h"
+
 #include <zlib.h>
 
 #include <bit>
@@ -17,6 +19,10 @@ constexpr uint16_t FORMAT_VERSION = 1;
 constexpr uint32_t MAX_PAYLOAD = 64u << 20;
 constexpr int MISSIONS = 8;
 constexpr int FIGHTERS = 6;
+constexpr int MAX_ENDLESS_BOSSES = 1000000;
+constexpr int MAX_BOSS_ID = 16;
+/// Seconds of battle the game-wide clock may have gathered: a year.
+constexpr float MAX_GAME_TIME = 3.2e7f;
 
 // --- Writing -------------------------------------------------------------------
 
@@ -146,12 +152,24 @@ void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
     w.varint(s.nRandomAtStart);
 }
 
-void readSetup(CByteReader& r, REPLAY_SETUP& s) {
+/// A float read for a setting: finite and within [low, high], or the read fails.
+float boundedFloat(CByteReader& r, float low, float high, bool& bad) {
+    const float f = bitsFloat(r.fixed(4));
+    if (!(f >= low && f <= high))
+        bad = true;
+    return f;
+}
+
+// Everything is checked against what the game itself can hold: a replay
+// passes these values straight into the battle.
+void readSetup(CByteReader& r, REPLAY_SETUP& s, bool& bad) {
     s.nMission = r.bounded(1, MISSIONS);
     s.nFighter = r.bounded(0, FIGHTERS - 1);
-    for (int* n : {&s.nPlayerPoint, &s.nPlayerSpeed, &s.nPlayerArmor, &s.nPlayerAttack,
-                   &s.nPlayerBouns, &s.nEndlessNum, &s.nEndlessBossID})
-        *n = r.bounded(-1000000, 1000000);
+    s.nPlayerPoint = r.bounded(0, CGlobalData::MAX_PLAYER_POINT);
+    for (int* n : {&s.nPlayerSpeed, &s.nPlayerArmor, &s.nPlayerAttack, &s.nPlayerBouns})
+        *n = r.bounded(0, CGlobalData::MAX_PROPERTY_POINT);
+    s.nEndlessNum = r.bounded(0, MAX_ENDLESS_BOSSES);
+    s.nEndlessBossID = r.bounded(0, MAX_BOSS_ID);
     const uint8_t flags = r.byte();
     s.bTouchControl = flags & 1;
     s.bGravityControl = flags & 2;
@@ -159,9 +177,9 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s) {
     s.bDoubleControl = flags & 8;
     s.bAutoplay = flags & 16;
     s.bDesktopInput = flags & 32;
-    s.fDifficulty = bitsFloat(r.fixed(4));
-    s.fGameTime = bitsFloat(r.fixed(4));
-    s.fDropTime = bitsFloat(r.fixed(4));
+    s.fDifficulty = boundedFloat(r, 0.0f, 1.0f, bad);
+    s.fGameTime = boundedFloat(r, 0.0f, MAX_GAME_TIME, bad);
+    s.fDropTime = boundedFloat(r, 0.0f, MAX_GAME_TIME, bad);
     s.nRandomAtBuild = r.varint() & ((1ULL << 48) - 1);
     s.nRandomAtStart = r.varint() & ((1ULL << 48) - 1);
 }
@@ -330,11 +348,12 @@ std::string encodePayload(const REPLAY& replay) {
 
 bool decodePayload(const std::string& payload, REPLAY& replay) {
     CByteReader r(payload);
-    readSetup(r, replay.setup);
+    bool bad = false;
+    readSetup(r, replay.setup, bad);
     const uint64_t steps = r.varint();
     const uint64_t count = r.varint();
     // Every record takes at least two bytes: a count beyond that is damage.
-    if (r.failed() || steps > UINT32_MAX || count > r.remaining() / 2)
+    if (bad || r.failed() || steps > UINT32_MAX || count > r.remaining() / 2)
         return false;
     replay.nSteps = static_cast<uint32_t>(steps);
     replay.vRecords.clear();

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -202,5 +203,29 @@ TEST(ReplayFile, RandomDamageNeverCrashesAndFlipsAreCaught) {
         REPLAY out;
         std::string error;
         EXPECT_FALSE(decodeReplay(bytes, out, error)) << "flip at " << at;
+    }
+}
+
+TEST(ReplayFile, ASetUpTheGameCannotHoldIsRefused) {
+    // A file with a valid frame around values no battle has: refused rather
+    // than handed to the battle.
+    const std::function<void(REPLAY_SETUP&)> damage[] = {
+        [](REPLAY_SETUP& s) { s.fDifficulty = std::numeric_limits<float>::quiet_NaN(); },
+        [](REPLAY_SETUP& s) { s.fDifficulty = 1.5f; },
+        [](REPLAY_SETUP& s) { s.fGameTime = -1.0f; },
+        [](REPLAY_SETUP& s) { s.fDropTime = std::numeric_limits<float>::infinity(); },
+        [](REPLAY_SETUP& s) { s.nPlayerSpeed = 21; },
+        [](REPLAY_SETUP& s) { s.nPlayerArmor = -1; },
+        [](REPLAY_SETUP& s) { s.nMission = 9; },
+        [](REPLAY_SETUP& s) { s.nFighter = 6; },
+        [](REPLAY_SETUP& s) { s.nEndlessBossID = 1000; },
+    };
+    for (size_t i = 0; i < std::size(damage); ++i) {
+        REPLAY replay = sampleReplay();
+        damage[i](replay.setup);
+        REPLAY out;
+        std::string error;
+        EXPECT_FALSE(decodeReplay(encodeReplay(replay), out, error)) << i;
+        EXPECT_EQ(error, "the replay is damaged") << i;
     }
 }
