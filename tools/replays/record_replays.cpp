@@ -26,41 +26,124 @@
 
 namespace {
 
+/// What a recorded battle is kept for; re-recording says so when a battle
+/// no longer shows it (pick another seed then).
+enum OUTCOME { WON, LOST, BOSS_FIGHT, ENDLESS_CYCLE, SCRIPTED };
+
 /// One recorded battle: who flies it, where, and when the recording stops.
 struct BATTLE {
     const char* name;
     const char* intent; ///< what it shows, as printed
+    OUTCOME outcome;
     int nMission;
     int nFighter; ///< 1 to 6
     long nSeed;
-    std::optional<BATTLE_SCRIPT> script; ///< none: the autoplay pilot flies
+    std::optional<BATTLE_SCRIPT> script = std::nullopt; ///< none: the autoplay pilot flies
     float fDifficulty = 0;
-    bool bTilt = false;            ///< steering by tilt
-    bool bDesktop = false;         ///< mouse and keyboard: leaving the window pauses
-    uint64_t nFrames = 0;          ///< 0: to the end of the mission
-    bool bOneEndlessCycle = false; ///< stops 10 s after the first endless boss falls
-    int nUpgrade = 5; ///< points in each of speed, armour, attack and bonus (5 at first run)
+    int nUpgrade = 5;      ///< points in each of speed, armour, attack and bonus (5 at first run)
+    bool bTilt = false;    ///< steering by tilt
+    bool bDesktop = false; ///< mouse and keyboard: leaving the window pauses
+    uint64_t nFrames = 0;  ///< 0: to the end of the mission
     uint64_t nBossFrames = 0; ///< stops this long into the boss fight (0: does not)
 };
 
 // The pilot flies the boss fights with a fully upgraded fighter, so the
-// fights are short and end with the boss beaten.
+// fights are short and mostly end with the boss beaten.
 const BATTLE BATTLES[] = {
-    {"m1-won-pilot", "mission 1 won, the commandos beaten", 1, 1, 7, std::nullopt},
-    {"m2-boss-pilot", "the second boss", 2, 2, 3, std::nullopt, 0, false, false, 0, false, 20},
-    {"m3-boss-pilot", "the third boss", 3, 3, 5, std::nullopt, 0, false, false, 0, false, 20},
-    {"m4-boss-pilot", "the fourth boss", 4, 4, 11, std::nullopt, 0, false, false, 0, false, 20},
-    {"m5-boss-pilot", "the fifth boss", 5, 5, 13, std::nullopt, 0, false, false, 0, false, 20},
-    {"m6-boss-pilot", "the sixth boss", 6, 6, 17, std::nullopt, 0, false, false, 0, false, 20},
-    {"m7-boss-pilot", "40 s of the seventh boss and its drones", 7, 1, 19, std::nullopt, 0, false,
-     false, 0, false, 20, 2400},
-    {"m8-endless-cycle-pilot", "one endless cycle and the next waves", 8, 2, 23, std::nullopt, 0,
-     false, false, 0, true, 20},
-    {"m6-lost-finger", "a lost battle, a scripted finger that pauses and bombs", 6, 1, 29,
-     BATTLE_SCRIPT{true, false, true, false}, 1.0f},
-    {"m3-tilt-away", "tilt steering, pauses and a focus loss on the desktop", 3, 4, 31,
-     BATTLE_SCRIPT{false, true, true, true}, 0.5f, true, true, 3600},
+    {.name = "m1-won-pilot",
+     .intent = "mission 1 won, the commandos beaten",
+     .outcome = WON,
+     .nMission = 1,
+     .nFighter = 1,
+     .nSeed = 7},
+    {.name = "m2-boss-pilot",
+     .intent = "the second boss",
+     .outcome = BOSS_FIGHT,
+     .nMission = 2,
+     .nFighter = 2,
+     .nSeed = 3,
+     .nUpgrade = 20},
+    {.name = "m3-boss-pilot",
+     .intent = "the third boss",
+     .outcome = BOSS_FIGHT,
+     .nMission = 3,
+     .nFighter = 3,
+     .nSeed = 5,
+     .nUpgrade = 20},
+    {.name = "m4-boss-pilot",
+     .intent = "the fourth boss",
+     .outcome = BOSS_FIGHT,
+     .nMission = 4,
+     .nFighter = 4,
+     .nSeed = 11,
+     .nUpgrade = 20},
+    {.name = "m5-boss-pilot",
+     .intent = "the fifth boss",
+     .outcome = BOSS_FIGHT,
+     .nMission = 5,
+     .nFighter = 5,
+     .nSeed = 13,
+     .nUpgrade = 20},
+    {.name = "m6-boss-pilot",
+     .intent = "the sixth boss",
+     .outcome = BOSS_FIGHT,
+     .nMission = 6,
+     .nFighter = 6,
+     .nSeed = 17,
+     .nUpgrade = 20},
+    {.name = "m7-boss-pilot",
+     .intent = "40 s of the seventh boss and its drones",
+     .outcome = BOSS_FIGHT,
+     .nMission = 7,
+     .nFighter = 1,
+     .nSeed = 19,
+     .nUpgrade = 20,
+     .nBossFrames = 2400},
+    {.name = "m8-endless-cycle-pilot",
+     .intent = "one endless cycle and the next waves",
+     .outcome = ENDLESS_CYCLE,
+     .nMission = 8,
+     .nFighter = 2,
+     .nSeed = 23,
+     .nUpgrade = 20},
+    {.name = "m6-lost-finger",
+     .intent = "a lost battle, a scripted finger that pauses and bombs",
+     .outcome = LOST,
+     .nMission = 6,
+     .nFighter = 1,
+     .nSeed = 29,
+     .script = BATTLE_SCRIPT{true, false, true, false},
+     .fDifficulty = 1.0f},
+    {.name = "m3-tilt-away",
+     .intent = "tilt steering, pauses and a focus loss on the desktop",
+     .outcome = SCRIPTED,
+     .nMission = 3,
+     .nFighter = 4,
+     .nSeed = 31,
+     .script = BATTLE_SCRIPT{false, true, true, true},
+     .fDifficulty = 0.5f,
+     .bTilt = true,
+     .bDesktop = true,
+     .nFrames = 3600},
 };
+
+/// Whether the battle just run showed what it is kept for.
+bool showed(OUTCOME outcome, const HEADLESS_REPORT& report) {
+    const CGlobalData& global = CGlobalData::getSingleton();
+    switch (outcome) {
+    case WON:
+        return global.isLevelClear();
+    case LOST:
+        return !global.isLevelClear() && report.nState == GameScene::LEVEL_STATE_RESULT;
+    case BOSS_FIGHT:
+        return report.nState >= GameScene::LEVEL_STATE_BOSS;
+    case ENDLESS_CYCLE:
+        return global.getEndlessNum() > 0;
+    case SCRIPTED:
+        return true;
+    }
+    return false;
+}
 
 /// Ends the run once the first endless boss has fallen and the next waves
 /// have run for ten seconds.
@@ -113,7 +196,7 @@ bool recordBattle(const BATTLE& b, const std::string& assets, const std::string&
                 {[&b](eng::Application& app) {
                      if (b.script)
                          startBattleScript(*b.script, app);
-                     if (b.bOneEndlessCycle)
+                     if (b.outcome == ENDLESS_CYCLE)
                          stopAfterOneCycle();
                      if (b.nBossFrames)
                          stopIntoBossFight(b.nBossFrames);
@@ -126,6 +209,11 @@ bool recordBattle(const BATTLE& b, const std::string& assets, const std::string&
     std::printf("%-24s %6llu bytes  %s\n", b.name, static_cast<unsigned long long>(ec ? 0 : size),
                 b.intent);
     std::printf("%s", out.str().c_str());
+    if (!showed(b.outcome, report)) {
+        std::printf("record_replays: %s no longer shows %s: choose another seed\n", b.name,
+                    b.intent);
+        return false;
+    }
     return !ec;
 }
 
