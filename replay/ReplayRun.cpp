@@ -3,6 +3,8 @@
 #include "app/GameApp.h"
 #include "replay/ReplayPlayer.h"
 
+#include "engine/engine.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -25,10 +27,32 @@ int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot,
     return player.exitCode();
 }
 
+namespace {
+
+/// The game as a playback in a window runs it: the recorded trips to the
+/// background reach the game, while the viewer's own (another window in
+/// front) only hold the playback, which the platform then stops stepping.
+class CPlaybackApp : public eng::Application {
+public:
+    explicit CPlaybackApp(GameApp& game) : m_game(game) {}
+    void setSurfaceAttributes(eng::SurfaceAttributes& a) override {
+        m_game.setSurfaceAttributes(a);
+    }
+    bool onLaunched() override { return m_game.onLaunched(); }
+    void onEnterBackground() override { eng::Director::get().stopAnimation(); }
+    void onEnterForeground() override { eng::Director::get().startAnimation(); }
+
+private:
+    GameApp& m_game;
+};
+
+} // namespace
+
 int playReplayOn(eng::Platform& platform, const REPLAY& replay, std::ostream& out) {
-    GameApp app(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false});
-    CReplayPlayer player(replay, &app, true, false);
+    GameApp game(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false});
+    CReplayPlayer player(replay, &game, true, false);
     player.prepare();
+    CPlaybackApp app(game);
     platform.run(app);
     player.finish();
     out << player.verdict() << '\n';
