@@ -487,6 +487,38 @@ TEST_F(ActionsTest, StoppingAFinishedActionDoesNothing) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
+TEST_F(ActionsTest, ANodeStopsOnlyItsOwnActions) {
+    // A pointer kept from an earlier run may, once that action is freed, name
+    // the same address as an action another node is running now: stopping
+    // through the wrong node must leave that action alone.
+    Node* other = Node::create();
+    scene->addChild(other);
+    Action* theirs = other->runAction(eng::MoveBy::create(1.0f, {60, 0}));
+    node->runAction(eng::RotateBy::create(1.0f, 60));
+    node->stopAction(theirs);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    engine.step(30);
+    EXPECT_NEAR(other->getPositionX(), 30, 1e-3f);
+    other->stopAction(theirs);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(ActionsTest, AWeakHandleReadsNullOnceItsActionIsGone) {
+    eng::WeakRef<Action> move = node->runAction(eng::MoveBy::create(0.1f, {6, 0}));
+    eng::WeakRef<Action> spin = node->runAction(eng::RotateBy::create(1.0f, 60));
+    engine.step(10);
+    EXPECT_EQ(move.get(), nullptr) << "a finished action is freed with its frame";
+    ASSERT_NE(spin.get(), nullptr);
+    node->stopAction(move.get());
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    node->stopAction(spin.get());
+    engine.step(1);
+    EXPECT_EQ(spin.get(), nullptr);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionsTest, RemovalWithCleanupStopsTheActions) {
     for (bool cleanup : {true, false}) {
         SCOPED_TRACE(cleanup);

@@ -289,9 +289,10 @@ public:
     /// Starts `action` on `target` and retains it. An action that is already
     /// running is left alone (one line in the log).
     void add(Action* action, Node* target);
-    /// Stops the action; any time, also from inside its own call-back. An
-    /// action that already ended (even one freed since) is ignored.
-    void remove(Action* action);
+    /// Stops `action` if it runs on `target`; any time, also from inside its
+    /// own call-back. An action that already ended (even one freed since),
+    /// or one that runs on another node, is left alone.
+    void remove(Action* action, Node* target);
     /// Stops every action of `target` with this tag.
     void removeByTag(Node* target, int tag);
     /// Stops every action of `target`. Called from the node's destructor too:

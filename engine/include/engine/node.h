@@ -135,6 +135,9 @@ public:
     /// Starts `action` on this node and returns it. The action stops by itself
     /// when the node is cleaned up.
     Action* runAction(Action* action);
+    /// Stops `action` if it is one of this node's running actions. Safe with
+    /// an action that has ended or been freed since: keep an
+    /// eng::WeakRef<Action> to know whether it is still there.
     void stopAction(Action* action);
     void stopActionByTag(int tag);
     void stopAllActions();

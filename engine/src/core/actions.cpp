@@ -621,14 +621,15 @@ void ActionManager::finish(Entry& entry, bool callStop) {
     entry.action->stop();
 }
 
-void ActionManager::remove(Action* action) {
-    // Matched by address only: game code may hold on to an action that has
-    // finished and been freed since, and stopping it must then do nothing.
-    if (!action)
+void ActionManager::remove(Action* action, Node* target) {
+    // Matched by address and node, never through the pointer: game code may
+    // hold on to an action that has finished and been freed since, and its
+    // address may by now belong to an action of another node.
+    if (!action || !target || target->m_actionCount == 0)
         return;
     for (auto* list : {&m_entries, &m_added})
         for (auto& e : *list)
-            if (!e.removed && e.action.get() == action) {
+            if (!e.removed && e.target == target && e.action.get() == action) {
                 finish(e, true);
                 return;
             }

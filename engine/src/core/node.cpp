@@ -252,8 +252,7 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAction(Action* action) {
-    if (action)
-        ActionManager::get().remove(action);
+    ActionManager::get().remove(action, this);
 }
 
 void Node::stopActionByTag(int tag) {
