@@ -38,13 +38,11 @@ constexpr const char* BOSS_MUSIC = "sounds/Boss01.ogg";
 /// new) is set up by init() and createSprite(`args`...), tagged `tag` and
 /// auto-released; null (and `node` deleted) when a step fails.
 template <class T, class... Args> T* createBossNode(T* node, int tag, Args&&... args) {
-    if (!node->init() || !node->createSprite(std::forward<Args>(args)...)) {
-        delete node;
-        return nullptr;
-    }
-    node->setTag(tag);
-    node->autorelease();
-    return node;
+    T* made = eng::setUpAutoreleased(
+        node, [&](T* n) { return n->createSprite(std::forward<Args>(args)...); });
+    if (made)
+        made->setTag(tag);
+    return made;
 }
 
 /// What every machine boss's createSprite does first: takes the screen size,

@@ -41,8 +41,8 @@ public:
     /// `selectedSprite` and `disabledSprite` may be null (normal is used).
     static MenuItemSprite* create(Sprite* normalSprite, Sprite* selectedSprite,
                                   Sprite* disabledSprite, MenuCallback cb);
-    bool init(Sprite* normalSprite, Sprite* selectedSprite, Sprite* disabledSprite,
-              MenuCallback cb);
+    bool initWithSprites(Sprite* normalSprite, Sprite* selectedSprite, Sprite* disabledSprite,
+                         MenuCallback cb);
     Sprite* normalImage() const { return m_normal; }
     /// Changes all three pictures to one frame (a button whose label changes).
     void setNormalImage(Sprite* sprite);
@@ -68,7 +68,7 @@ public:
 class MenuItemToggle : public MenuItem {
 public:
     static MenuItemToggle* create(std::initializer_list<MenuItem*> items, MenuCallback cb);
-    bool init(std::initializer_list<MenuItem*> items, MenuCallback cb);
+    bool initWithItems(std::initializer_list<MenuItem*> items, MenuCallback cb);
     void activate() override;
     void setSelectedIndex(size_t i);
     size_t getSelectedIndex() const { return m_index; }
@@ -85,7 +85,7 @@ private:
 class Menu : public Node {
 public:
     static Menu* create(std::initializer_list<MenuItem*> items = {});
-    bool init(std::initializer_list<MenuItem*> items);
+    bool initWithItems(std::initializer_list<MenuItem*> items);
     void addItem(MenuItem* item, int zOrder = 0) { addChild(item, zOrder); }
     void onEnter() override;
     void setEnabled(bool e) { m_enabled = e; }

@@ -33,13 +33,12 @@ public:
     virtual void childRetagged(Node* child, int oldTag) = 0;
 };
 
+template <class T> T* createAutoreleased();
+
 class Node : public Ref {
 public:
     static Node* create() { return createAutoreleased<Node>(); }
     ~Node() override;
-
-    /// Set-up hook of the two-phase construction; false aborts the factory.
-    virtual bool init() { return true; }
 
     // --- Hierarchy -------------------------------------------------------
     /// Adds and retains `child`. Children are kept in draw order: z-order, then
@@ -178,6 +177,12 @@ public:
     void assignDrawOrder(uint32_t& next);
 
 protected:
+    /// The set-up hook of the two-phase construction, run once by the
+    /// factory; false aborts it. Set-ups with arguments have names of their
+    /// own (`initWithSprite`, ...) and call this hook first.
+    virtual bool init() { return true; }
+    template <class T, class SetUp> friend T* setUpAutoreleased(T* object, SetUp&& setUp);
+
     /// Emits the node's own picture; the base draws nothing.
     virtual void draw(RenderQueue& queue, const Affine& toWorld) const;
 
@@ -221,5 +226,29 @@ private:
     friend class ActionManager;
     friend class Scheduler;
 };
+
+/// Two-phase construction, the way every engine and game factory makes a
+/// node: `object` (just made with new) runs the set-up hook init(), then
+/// `setUp(object)`; it is auto-released, or deleted (and null returned) when
+/// a step fails.
+template <class T, class SetUp> T* setUpAutoreleased(T* object, SetUp&& setUp) {
+    if (!static_cast<Node*>(object)->init() || !setUp(object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+/// A new T set up by its hook alone (a class with a private constructor
+/// befriends this).
+template <class T> T* createAutoreleased() {
+    return setUpAutoreleased(new T(), [](T*) { return true; });
+}
+
+/// A new T set up by its hook, then by a named set-up (`initWithFrames`...).
+template <class T, class SetUp> T* createAutoreleasedWith(SetUp&& setUp) {
+    return setUpAutoreleased(new T(), std::forward<SetUp>(setUp));
+}
 
 } // namespace eng

@@ -120,16 +120,4 @@ private:
     WeakBlock* m_block = nullptr;
 };
 
-/// Two-phase construction used by every engine and game factory: allocate,
-/// run the set-up, auto-release; null when set-up fails.
-template <class T, class... Args> T* createAutoreleased(Args&&... args) {
-    T* object = new T();
-    if (!object->init(std::forward<Args>(args)...)) {
-        delete object;
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 } // namespace eng

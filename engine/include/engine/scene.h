@@ -10,6 +10,8 @@ namespace eng {
 class Scene : public Node {
 public:
     static Scene* create() { return createAutoreleased<Scene>(); }
+
+protected:
     bool init() override;
 };
 
@@ -18,7 +20,6 @@ public:
 class Layer : public Node {
 public:
     static Layer* create() { return createAutoreleased<Layer>(); }
-    bool init() override;
 
     virtual bool onTouchBegan(const Touch&) { return false; }
     virtual void onTouchMoved(const Touch&) {}
@@ -31,6 +32,9 @@ public:
     TouchListener* addTouchListener();
     AccelerationListener* addAccelerationListener();
     KeyListener* addKeyListener();
+
+protected:
+    bool init() override;
 };
 
 } // namespace eng

@@ -98,7 +98,6 @@ public:
     /// From a picture file; null (and one log line) when it cannot be loaded.
     static Sprite* createWithFile(const std::string& path);
 
-    bool init() override;
     bool initWithFrame(SpriteFrame* frame);
 
     /// Shows another frame; the content size follows it. Null clears the picture.
@@ -116,6 +115,7 @@ public:
                   float v1) const;
 
 protected:
+    bool init() override;
     void draw(RenderQueue& queue, const Affine& toWorld) const override;
 
 private:

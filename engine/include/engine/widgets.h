@@ -18,8 +18,8 @@ public:
     /// Null when a frame is missing.
     static Slider* create(const std::string& trackFrame, const std::string& fillFrame,
                           const std::string& thumbFrame);
-    bool init(const std::string& trackFrame, const std::string& fillFrame,
-              const std::string& thumbFrame);
+    bool initWithFrames(const std::string& trackFrame, const std::string& fillFrame,
+                        const std::string& thumbFrame);
     void setRange(float minimum, float maximum);
     float getMinimum() const { return m_min; }
     float getMaximum() const { return m_max; }
@@ -54,7 +54,7 @@ public:
     /// Null when the frame is missing. Anchor (0.5, 0.5), size of the frame.
     static ProgressBar* create(const std::string& frameName);
     static ProgressBar* create(Sprite* sprite);
-    bool init(Sprite* sprite);
+    bool initWithSprite(Sprite* sprite);
     void setMidpoint(Vec2 m) { m_midpoint = m; }
     Vec2 getMidpoint() const { return m_midpoint; }
     void setChangeRate(Vec2 r) { m_rate = r; }
@@ -84,8 +84,8 @@ public:
     /// Null (and one log line) when the picture cannot be loaded.
     static NumberLabel* create(const std::string& text, const std::string& charMapFile,
                                int glyphWidth, int glyphHeight, char firstChar);
-    bool init(const std::string& text, const std::string& charMapFile, int glyphWidth,
-              int glyphHeight, char firstChar);
+    bool initWithCharMap(const std::string& text, const std::string& charMapFile, int glyphWidth,
+                         int glyphHeight, char firstChar);
     void setString(const std::string& text);
     /// printf-style: setFormat("%07d", score).
     void setFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));

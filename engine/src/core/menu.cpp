@@ -49,23 +49,17 @@ void MenuItem::activate() {
 
 MenuItemSprite* MenuItemSprite::create(Sprite* normalSprite, Sprite* selectedSprite,
                                        Sprite* disabledSprite, MenuCallback cb) {
-    auto* item = new MenuItemSprite();
-    if (!item->init(normalSprite, selectedSprite, disabledSprite, std::move(cb))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleasedWith<MenuItemSprite>([&](MenuItemSprite* item) {
+        return item->initWithSprites(normalSprite, selectedSprite, disabledSprite, std::move(cb));
+    });
 }
 
-bool MenuItemSprite::init(Sprite* normalSprite, Sprite* selectedSprite, Sprite* disabledSprite,
-                          MenuCallback cb) {
+bool MenuItemSprite::initWithSprites(Sprite* normalSprite, Sprite* selectedSprite,
+                                     Sprite* disabledSprite, MenuCallback cb) {
     if (!normalSprite) {
         log("menu: an item needs a normal picture");
         return false;
     }
-    if (!Node::init())
-        return false;
     setAnchorPoint({0.5f, 0.5f});
     m_callback = std::move(cb);
     m_normal = normalSprite;
@@ -122,30 +116,20 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFrame,
     auto optional = [](const std::string& name) {
         return name.empty() ? nullptr : Sprite::createWithSpriteFrameName(name);
     };
-    auto* item = new MenuItemImage();
-    if (!item->init(normal, optional(selectedFrame), optional(disabledFrame), std::move(cb))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createAutoreleasedWith<MenuItemImage>([&](MenuItemImage* item) {
+        return item->initWithSprites(normal, optional(selectedFrame), optional(disabledFrame),
+                                     std::move(cb));
+    });
 }
 
 // --- MenuItemToggle ------------------------------------------------------------
 
 MenuItemToggle* MenuItemToggle::create(std::initializer_list<MenuItem*> items, MenuCallback cb) {
-    auto* toggle = new MenuItemToggle();
-    if (!toggle->init(items, std::move(cb))) {
-        delete toggle;
-        return nullptr;
-    }
-    toggle->autorelease();
-    return toggle;
+    return createAutoreleasedWith<MenuItemToggle>(
+        [&](MenuItemToggle* toggle) { return toggle->initWithItems(items, std::move(cb)); });
 }
 
-bool MenuItemToggle::init(std::initializer_list<MenuItem*> items, MenuCallback cb) {
-    if (!Node::init())
-        return false;
+bool MenuItemToggle::initWithItems(std::initializer_list<MenuItem*> items, MenuCallback cb) {
     for (MenuItem* item : items) {
         if (item && std::find(m_items.begin(), m_items.end(), item) == m_items.end())
             m_items.push_back(item);
@@ -205,12 +189,10 @@ void MenuItemToggle::updateLook() {
 // --- Menu --------------------------------------------------------------------
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
-    return createAutoreleased<Menu>(items);
+    return createAutoreleasedWith<Menu>([&](Menu* menu) { return menu->initWithItems(items); });
 }
 
-bool Menu::init(std::initializer_list<MenuItem*> items) {
-    if (!Node::init())
-        return false;
+bool Menu::initWithItems(std::initializer_list<MenuItem*> items) {
     Size visible = Director::get().getVisibleSize();
     setAnchorPoint({0, 0});
     setPosition(visible.width / 2, visible.height / 2);

@@ -14,13 +14,13 @@ namespace eng {
 
 Slider* Slider::create(const std::string& trackFrame, const std::string& fillFrame,
                        const std::string& thumbFrame) {
-    return createAutoreleased<Slider>(trackFrame, fillFrame, thumbFrame);
+    return createAutoreleasedWith<Slider>([&](Slider* slider) {
+        return slider->initWithFrames(trackFrame, fillFrame, thumbFrame);
+    });
 }
 
-bool Slider::init(const std::string& trackFrame, const std::string& fillFrame,
-                  const std::string& thumbFrame) {
-    if (!Node::init())
-        return false;
+bool Slider::initWithFrames(const std::string& trackFrame, const std::string& fillFrame,
+                            const std::string& thumbFrame) {
     // Each logs its own missing frame.
     m_track = Sprite::createWithSpriteFrameName(trackFrame);
     m_fill = Sprite::createWithSpriteFrameName(fillFrame);
@@ -131,11 +131,12 @@ ProgressBar* ProgressBar::create(const std::string& frameName) {
 }
 
 ProgressBar* ProgressBar::create(Sprite* sprite) {
-    return createAutoreleased<ProgressBar>(sprite);
+    return createAutoreleasedWith<ProgressBar>(
+        [&](ProgressBar* bar) { return bar->initWithSprite(sprite); });
 }
 
-bool ProgressBar::init(Sprite* sprite) {
-    if (!sprite || !Node::init())
+bool ProgressBar::initWithSprite(Sprite* sprite) {
+    if (!sprite)
         return false;
     m_sprite = RefPtr<Sprite>(sprite);
     setAnchorPoint({0.5f, 0.5f});
@@ -176,13 +177,13 @@ void ProgressBar::draw(RenderQueue& queue, const Affine& toWorld) const {
 
 NumberLabel* NumberLabel::create(const std::string& text, const std::string& charMapFile,
                                  int glyphWidth, int glyphHeight, char firstChar) {
-    return createAutoreleased<NumberLabel>(text, charMapFile, glyphWidth, glyphHeight, firstChar);
+    return createAutoreleasedWith<NumberLabel>([&](NumberLabel* label) {
+        return label->initWithCharMap(text, charMapFile, glyphWidth, glyphHeight, firstChar);
+    });
 }
 
-bool NumberLabel::init(const std::string& text, const std::string& charMapFile, int glyphWidth,
-                       int glyphHeight, char firstChar) {
-    if (!Node::init())
-        return false;
+bool NumberLabel::initWithCharMap(const std::string& text, const std::string& charMapFile,
+                                  int glyphWidth, int glyphHeight, char firstChar) {
     if (glyphWidth <= 0 || glyphHeight <= 0) {
         log("number label: %s: bad glyph size %d x %d", charMapFile.c_str(), glyphWidth,
             glyphHeight);
