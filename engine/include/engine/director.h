@@ -17,6 +17,7 @@ class Scene;
 class Audio;
 class Settings;
 class Bridge;
+class EngineContext;
 
 enum class Language { English, Chinese };
 
@@ -119,8 +120,13 @@ public:
     /// (shut-down, tests).
     void reset();
 
+    /// The engine's own services (pool, caches, scheduler, actions, input),
+    /// made with the director; game code reaches each by its class's get().
+    EngineContext& context() { return *m_context; }
+
 private:
     Director();
+    ~Director();
     void swapScene();
 
     RefPtr<Scene> m_running;
@@ -150,6 +156,7 @@ private:
 
     int m_nextHookId = 1;
     bool m_runningHooks = false;
+    std::unique_ptr<EngineContext> m_context;
 };
 
 } // namespace eng

@@ -584,11 +584,6 @@ float CallFunc::step(float dt) {
 
 // --- ActionManager -----------------------------------------------------------
 
-ActionManager& ActionManager::get() {
-    static ActionManager manager;
-    return manager;
-}
-
 ActionManager::~ActionManager() {
     clear();
 }

@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include "core/context.h"
+
 #include "engine/actions.h"
 #include "engine/audio.h"
 #include "engine/bridge.h"
@@ -34,13 +36,16 @@ Language languageFromEnvironment() {
 } // namespace
 
 Director& Director::get() {
-    // Never destroyed: tearing a scene down during exit would reach engine
-    // singletons that are already gone.
+    // Never destroyed: tearing a scene down during exit would run game code
+    // at a time its own statics may be gone. The services live as long.
     static Director* instance = new Director();
     return *instance;
 }
 
-Director::Director() : m_language(languageFromEnvironment()) {}
+Director::Director()
+    : m_language(languageFromEnvironment()), m_context(std::make_unique<EngineContext>()) {}
+
+Director::~Director() = default;
 
 // --- Scenes -----------------------------------------------------------------
 
@@ -219,15 +224,7 @@ void Director::reset() {
         old->onExit();
         old->cleanup();
     }
-    // Orphans die first, dropping their own actions and schedules; whatever
-    // is left belongs to nodes kept alive elsewhere and is simply forgotten.
-    AutoreleasePool::get().drain();
-    ActionManager::get().clear();
-    Scheduler::get().removeAll();
-    InputDispatcher::get().removeAll();
-    AutoreleasePool::get().drain();
-    SpriteFrameCache::get().removeAll();
-    TextureCache::get().clear();
+    m_context->clear();
     m_paused = false;
     m_animating = true;
     m_ending = false;

@@ -19,11 +19,6 @@ std::string withTrailingSlash(std::string dir) {
 
 } // namespace
 
-FileUtils& FileUtils::get() {
-    static FileUtils instance;
-    return instance;
-}
-
 void FileUtils::setResourceRoot(const std::string& dir) {
     m_root = dir.empty() ? "." : dir;
 }

@@ -34,11 +34,6 @@ template <class B> bool mayReceive(const std::vector<B>& current, const B& b) {
 
 } // namespace
 
-InputDispatcher& InputDispatcher::get() {
-    static InputDispatcher instance;
-    return instance;
-}
-
 void InputDispatcher::addTouchListener(TouchListener* l, Node* node) {
     // A node that enters the scene again re-adds its listener; it must not
     // then hear every touch twice.

@@ -39,11 +39,6 @@ WeakBlock* Ref::weakBlock() {
     return m_weak;
 }
 
-AutoreleasePool& AutoreleasePool::get() {
-    // Never destroyed: objects may still be pooled while the program exits.
-    static AutoreleasePool* instance = new AutoreleasePool();
-    return *instance;
-}
 
 void AutoreleasePool::drain() {
     // A destructor may pool more objects (a node removing its children), so

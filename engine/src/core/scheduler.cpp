@@ -14,11 +14,6 @@ constexpr double kIntervalEpsilon = 1e-6;
 
 } // namespace
 
-Scheduler& Scheduler::get() {
-    // Never destroyed: nodes alive at exit may still unschedule themselves.
-    static Scheduler* instance = new Scheduler();
-    return *instance;
-}
 
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn,
                          float interval) {

@@ -27,11 +27,6 @@ int textureLimit(const Renderer* renderer) {
 
 } // namespace
 
-TextureCache& TextureCache::get() {
-    static TextureCache instance;
-    return instance;
-}
-
 Texture* TextureCache::load(const std::string& path) {
     std::string full = FileUtils::get().fullPath(path);
     auto it = m_textures.find(full);
@@ -278,11 +273,6 @@ SpriteFrame* parseFrame(pugi::xml_node entry, Texture* texture, std::string& pro
 }
 
 } // namespace
-
-SpriteFrameCache& SpriteFrameCache::get() {
-    static SpriteFrameCache instance;
-    return instance;
-}
 
 int SpriteFrameCache::addFramesFromFile(const std::string& plistPath) {
     std::string full = FileUtils::get().fullPath(plistPath);
