@@ -23,7 +23,7 @@ public:
     /// picture of the sprite-frame cache), tinted `colour`. Null when the
     /// frame is missing.
     static MenuFocus* create(const std::string& barFrame, Color3 colour);
-    bool init(const std::string& barFrame, Color3 colour);
+    bool initWithBar(const std::string& barFrame, Color3 colour);
     void onEnter() override;
 
     /// Arrows move, Return and Space press; with a slider highlighted, Left

@@ -42,12 +42,11 @@ Vec2 centreOf(const Rect& r) {
 } // namespace
 
 MenuFocus* MenuFocus::create(const std::string& barFrame, Color3 colour) {
-    return createAutoreleased<MenuFocus>(barFrame, colour);
+    return createAutoreleasedWith<MenuFocus>(
+        [&](MenuFocus* focus) { return focus->initWithBar(barFrame, colour); });
 }
 
-bool MenuFocus::init(const std::string& barFrame, Color3 colour) {
-    if (!Node::init())
-        return false;
+bool MenuFocus::initWithBar(const std::string& barFrame, Color3 colour) {
     for (Sprite*& bar : m_bars) {
         bar = Sprite::createWithSpriteFrameName(barFrame); // logs a missing frame
         if (!bar)
