@@ -14,9 +14,8 @@ namespace eng {
 
 Slider* Slider::create(const std::string& trackFrame, const std::string& fillFrame,
                        const std::string& thumbFrame) {
-    return createAutoreleasedWith<Slider>([&](Slider* slider) {
-        return slider->initWithFrames(trackFrame, fillFrame, thumbFrame);
-    });
+    return createAutoreleasedWith<Slider>(
+        [&](Slider* slider) { return slider->initWithFrames(trackFrame, fillFrame, thumbFrame); });
 }
 
 bool Slider::initWithFrames(const std::string& trackFrame, const std::string& fillFrame,
