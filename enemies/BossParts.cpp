@@ -38,15 +38,6 @@ int drawBelow(int n) {
 
 } // namespace
 
-void startBoss(eng::Node* boss, eng::Size& winSize, eng::SpriteFrameCache*& frameCache,
-               eng::Audio*& audio, std::function<void(float)> update) {
-    winSize = eng::Director::get().getVisibleSize();
-    frameCache = &eng::SpriteFrameCache::get();
-    audio = &eng::Director::get().audio();
-    audio->playEffect(WARNING_SOUND);
-    boss->schedule("bossUpdate", std::move(update));
-}
-
 eng::Sprite* addEffect(eng::Node* node) {
     eng::Sprite* effect = eng::Sprite::create();
     const eng::Size size = node->getContentSize();
@@ -107,14 +98,6 @@ void startFlash(eng::Sprite* part, bool& baseNormal) {
         return;
     part->setColor(HIT_RED);
     baseNormal = false;
-}
-
-bool cutFlash(float& flashTime, bool& baseNormal) {
-    if (baseNormal)
-        return false;
-    baseNormal = true;
-    flashTime = 0;
-    return true;
 }
 
 eng::Sprite* addPart(eng::Node* boss, const char* frame, float fx, float fy, int z) {
@@ -238,13 +221,6 @@ void runBlasts(eng::Sprite* effect, eng::Rect area, int blasts, std::function<vo
         steps.push_back(eng::CallFunc::create(std::move(done)));
     if (!steps.empty())
         effect->runAction(eng::Sequence::create(steps));
-}
-
-void runStageBlasts(eng::Node* boss, int phase, eng::Sprite* effect, eng::Rect area, int blasts,
-                    std::function<void()> done) {
-    if (phase == 7)
-        boss->runAction(eng::ScaleTo::create(10.0f, 0.5f));
-    runBlasts(effect, area, blasts, std::move(done));
 }
 
 void hideThenRemove(eng::Node* boss, std::function<void()> removeSelf) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the bosses and the drones share: their factories and start-up, hit
 // points of the endless mission, escorts, hit flashes, part sprites and their
-// damaged frames, shots, aiming, the chains of blasts and the removal. Each
-// boss class keeps its own fields; these helpers work on what it hands them.
+// damaged frames, shots, aiming, the chains of blasts and the removal. The
+// machine bosses keep their shared fields in a CBossCore; these helpers work
+// on what they are handed.
 
 #include "combat/BulletTypes.h"
 #include "engine/engine.h"
@@ -45,11 +46,6 @@ template <class T, class... Args> T* createBossNode(T* node, int tag, Args&&... 
     return made;
 }
 
-/// What every machine boss's createSprite does first: takes the screen size,
-/// the frame cache and the audio, sounds the warning and schedules `update`
-/// as "bossUpdate".
-void startBoss(eng::Node* boss, eng::Size& winSize, eng::SpriteFrameCache*& frameCache,
-               eng::Audio*& audio, std::function<void(float)> update);
 /// The empty sprite the blasts play on, centred on `node` above its parts.
 eng::Sprite* addEffect(eng::Node* node);
 
@@ -67,9 +63,6 @@ void escortUpdate(eng::Node* boss, float& timer, float dt);
 bool flashEnded(float dt, float& flashTime, bool& baseNormal);
 /// A hit turns `part` red unless a flash already shows (or there is no part).
 void startFlash(eng::Sprite* part, bool& baseNormal);
-/// Cuts a showing flash short before the blasts; true if one showed (the
-/// caller restores the colour).
-bool cutFlash(float& flashTime, bool& baseNormal);
 
 /// A part sprite of `frame` placed at (fx, fy) of `boss`'s content size and
 /// added as its child; an empty sprite (one log line) when the frame is missing.
@@ -103,10 +96,6 @@ void fireRocket(eng::Node* layer, int attack, eng::Vec2 direction, eng::Vec2 pos
 /// of `area` (in the effect's parent's coordinates) between two, then calls
 /// `done` (if any). The points are drawn now.
 void runBlasts(eng::Sprite* effect, eng::Rect area, int blasts, std::function<void()> done);
-/// The blasts of a beaten stage over `area` of `boss`; after the last stage
-/// (`phase` 7) the boss also shrinks to half its size over 10 s.
-void runStageBlasts(eng::Node* boss, int phase, eng::Sprite* effect, eng::Rect area, int blasts,
-                    std::function<void()> done);
 /// Hides the beaten `boss` and calls `removeSelf` REMOVE_DELAY later.
 void hideThenRemove(eng::Node* boss, std::function<void()> removeSelf);
 /// The end of a beaten boss: level clear (or the endless reset), its

@@ -27,9 +27,7 @@ constexpr float kTop = HUD_BAND / 2;
 
 } // namespace
 
-CBossFive::CBossFive() {
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossFive::CBossFive() = default;
 
 CBossFive::~CBossFive() = default;
 
@@ -38,9 +36,8 @@ CBossFive* CBossFive::createBoss() {
 }
 
 bool CBossFive::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 eng::Sprite* CBossFive::getBody(int n) const {
@@ -50,21 +47,21 @@ eng::Sprite* CBossFive::getBody(int n) const {
 
 void CBossFive::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
-    m_pBase = addPart(this, "Boss05_Base.png", 0.5f, 0.5f, BOSS_Z);
-    m_pBase->setVisible(false);
+    m_core.m_pBase = addPart(this, "Boss05_Base.png", 0.5f, 0.5f, BOSS_Z);
+    m_core.m_pBase->setVisible(false);
     m_pBody01 = addPart(this, kBody01, 0.5f, 0.503f);
     m_pBody02 = addPart(this, kBody02, 0.235f, 0.623f);
     m_pBody03 = addPart(this, kBody03, 0.765f, 0.623f);
     m_pBody04 = addPart(this, kBody04, 0.5f, 0.095f);
     m_pGun = addPart(this, "Boss05_Gun01_01.png", 0.5f, 0.49f);
     m_pGun->setAnchorPoint({0.5f, 0.7f});
-    m_pEffect = addEffect(this);
-    m_nHP = poolHP(15000, 8000);
+    m_core.m_pEffect = addEffect(this);
+    m_core.m_nHP = poolHP(15000, 8000);
 
     setPosition(0, -CONTENT_HEIGHT);
     setScale(1.5f);
@@ -74,27 +71,23 @@ void CBossFive::onEnter() {
                              eng::MoveTo::create(2.0f, {w / 2, 0.8f * h - HUD_BAND})}),
          eng::MoveTo::create(0.5f, {0.2f * w, 0.8f * h - HUD_BAND}),
          eng::CallFunc::create([this] { bossCallback(); })}));
-    m_savedColor = m_pBase->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.enter(m_core.m_pBase->getColor());
 }
 
 void CBossFive::onExit() {
     removeAllChildren(true);
-    m_pCurPart = m_pBase = m_pEffect = m_pGun = nullptr;
+    m_pCurPart = m_core.m_pBase = m_core.m_pEffect = m_pGun = nullptr;
     m_pBody01 = m_pBody02 = m_pBody03 = m_pBody04 = nullptr;
     unschedule("bossUpdate");
     eng::Node::onExit();
 }
 
 void CBossFive::bossUpdate(float dt) {
-    switch (m_nState) {
+    switch (m_core.m_nState) {
     case STATE_STAGE1:
-        m_fStageTimer += dt;
-        if (m_fStageTimer > kShotInterval) {
-            m_fStageTimer = 0;
+        m_core.m_fStageTimer += dt;
+        if (m_core.m_fStageTimer > kShotInterval) {
+            m_core.m_fStageTimer = 0;
             fire(getParent(), shotData(BULLET_10, 150, {0, -1}, kShotAttack), BULLET_10,
                  getPosition() - eng::Vec2{0, 0.4f * CONTENT_HEIGHT}, 30);
         }
@@ -108,16 +101,15 @@ void CBossFive::bossUpdate(float dt) {
     default:
         break;
     }
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal))
-        endFlash();
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
 }
 
 void CBossFive::rockets(float dt, float x1, float x2, eng::Vec2 direction) {
-    m_fStageTimer += dt;
-    if (m_fStageTimer <= kRocketInterval)
+    m_core.m_fStageTimer += dt;
+    if (m_core.m_fStageTimer <= kRocketInterval)
         return;
-    m_fStageTimer = 0;
+    m_core.m_fStageTimer = 0;
     const eng::Vec2 pos = getPosition();
     for (float fx : {x1, x2})
         fireRocket(getParent(), kRocketAttack, direction,
@@ -152,7 +144,8 @@ void CBossFive::lockFire() {
 }
 
 bool CBossFive::isCheck() const {
-    return (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2 || m_nState == STATE_STAGE3) &&
+    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2 ||
+            m_core.m_nState == STATE_STAGE3) &&
            m_pCurPart;
 }
 
@@ -163,17 +156,16 @@ eng::Rect CBossFive::getCurBoundbox() const {
 void CBossFive::underAttack(int damage) {
     if (!isCheck())
         return;
-    startFlash(m_pCurPart, m_bBaseNormal);
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.startFlash(m_pCurPart);
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
-    switch (m_nState) {
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    switch (m_core.m_nState) {
     case STATE_STAGE1:
-        m_nState = STATE_TRANSITION1;
-        m_nHP = poolHP(15000, 8000);
-        stopAction(m_pMoveAction);
-        m_pMoveAction = nullptr;
+        m_core.m_nState = STATE_TRANSITION1;
+        m_core.m_nHP = poolHP(15000, 8000);
+        m_core.stopMoveAction(this);
         if (m_pGun)
             m_pGun->stopAllActions();
         showDamaged(m_pBody01, kBody01);
@@ -182,8 +174,8 @@ void CBossFive::underAttack(int damage) {
         runEffect();
         break;
     case STATE_STAGE2:
-        m_nState = STATE_TRANSITION2;
-        m_nHP = poolHP(9000, 9000);
+        m_core.m_nState = STATE_TRANSITION2;
+        m_core.m_nHP = poolHP(9000, 9000);
         showDamaged(m_pBody02, kBody02);
         stopAllActions();
         if (m_pGun)
@@ -195,9 +187,7 @@ void CBossFive::underAttack(int damage) {
         if (m_pGun)
             m_pGun->stopAllActions();
         stopAllActions();
-        m_nState = STATE_DYING;
-        m_nPhase = 7;
-        m_nHP = 0;
+        m_core.die();
         showDamaged(m_pBody03, kBody03);
         runEffect();
         break;
@@ -206,42 +196,39 @@ void CBossFive::underAttack(int damage) {
 
 void CBossFive::endFlash() {
     if (m_pCurPart)
-        m_pCurPart->setColor(m_savedColor);
+        m_pCurPart->setColor(m_core.m_savedColor);
 }
 
 void CBossFive::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal))
-        endFlash();
-    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossFive::effectCallback() {
-    if (m_nState == STATE_TRANSITION1 || m_nState == STATE_TRANSITION2) {
+    if (m_core.m_nState == STATE_TRANSITION1 || m_core.m_nState == STATE_TRANSITION2) {
         m_pCurPart = nullptr;
         bossCallback();
-    } else if (m_nState == STATE_DYING) {
+    } else if (m_core.m_nState == STATE_DYING) {
         hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
 void CBossFive::bossCallback() {
-    const float w = m_winSize.width, h = m_winSize.height;
-    switch (m_nState) {
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    switch (m_core.m_nState) {
     case STATE_ENTERING:
-        m_pMoveAction = runAction(eng::RepeatForever::create(
+        m_core.m_pMoveAction = runAction(eng::RepeatForever::create(
             eng::Sequence::create({eng::MoveTo::create(2.0f, {0.8f * w, 0.8f * h - kTop}),
                                    eng::MoveTo::create(2.0f, {0.2f * w, 0.8f * h - kTop})})));
         m_pCurPart = m_pBody04;
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
         break;
     case STATE_TRANSITION1:
-        m_nState = STATE_STAGE2;
+        m_core.m_nState = STATE_STAGE2;
         m_pCurPart = m_pBody02;
         break;
     case STATE_TRANSITION2:
-        m_nState = STATE_STAGE3;
+        m_core.m_nState = STATE_STAGE3;
         m_pCurPart = m_pBody03;
         break;
     default:
@@ -251,6 +238,5 @@ void CBossFive::bossCallback() {
 }
 
 void CBossFive::removeSelf() {
-    m_nPhase = 9;
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

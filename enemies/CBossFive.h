@@ -4,11 +4,12 @@
 // rockets from the left (Body02) and from the right (Body03). The turret
 // aims and fires in every stage.
 
+#include "enemies/CBossCore.h"
 #include "engine/engine.h"
 
 class CBossFive : public eng::Node {
 public:
-    /// Values of m_nState.
+    /// Values of m_core.m_nState.
     enum {
         STATE_ENTERING = 1,
         STATE_STAGE1 = 2,
@@ -46,9 +47,9 @@ public:
     void lockFire();
 
     // Read-only views for tests.
-    int getPhase() const { return m_nPhase; }
-    int getState() const { return m_nState; }
-    int getHP() const { return m_nHP; }
+    int getPhase() const { return m_core.m_nPhase; }
+    int getState() const { return m_core.m_nState; }
+    int getHP() const { return m_core.m_nHP; }
     eng::Sprite* getCurPart() const { return m_pCurPart; }
     eng::Sprite* getBody(int n) const;
     eng::Sprite* getGun() const { return m_pGun; }
@@ -59,20 +60,7 @@ private:
     void rockets(float dt, float x1, float x2, eng::Vec2 direction);
     void endFlash();
 
-    // Leading fields of every machine boss.
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nPhase = 0;
-    int m_nState = 0;
-    float m_fStageTimer = 0; // seconds since the last straight shot or rockets
-    int m_nHP = 0;
-    eng::Sprite* m_pBase = nullptr;
-    eng::Action* m_pMoveAction = nullptr; // the stage-one sweep
-    eng::Sprite* m_pEffect = nullptr;
-    eng::Audio* m_pAudio = nullptr;
-    eng::Color3 m_savedColor;
-    float m_fFlashTime = 0;
-    bool m_bBaseNormal = true;
+    CBossCore m_core; // the leading fields and what every machine boss does alike
 
     eng::Sprite* m_pCurPart = nullptr;
     eng::Sprite* m_pBody01 = nullptr;

@@ -24,9 +24,7 @@ constexpr float kSweepStep = 18.0f; // degrees
 
 } // namespace
 
-CBossFour::CBossFour() {
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossFour::CBossFour() = default;
 
 CBossFour::~CBossFour() = default;
 
@@ -35,9 +33,8 @@ CBossFour* CBossFour::createBoss() {
 }
 
 bool CBossFour::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 eng::Sprite* CBossFour::getBody03(int i) const {
@@ -47,20 +44,20 @@ eng::Sprite* CBossFour::getBody03(int i) const {
 
 void CBossFour::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
-    m_pBase = addPart(this, "Boss04_Base.png", 0.5f, 0.5f, BOSS_Z);
-    m_pBase->setVisible(false);
+    m_core.m_pBase = addPart(this, "Boss04_Base.png", 0.5f, 0.5f, BOSS_Z);
+    m_core.m_pBase->setVisible(false);
     m_pBody01 = addPart(this, kBody01, 0.5f, 0.703f);
     m_pBody02 = addPart(this, kBody02, 0.5f, 0.203f);
     m_pBody03Left = addPart(this, kBody03, 0.094f, 0.6f);
     m_pBody03Right = addPart(this, kBody03, 0.906f, 0.6f);
     m_pBody03Bottom = addPart(this, kBody03, 0.5f, 0.062f);
-    m_pEffect = addEffect(this);
-    m_nHP = poolHP(15000, 10000);
+    m_core.m_pEffect = addEffect(this);
+    m_core.m_nHP = poolHP(15000, 10000);
 
     setPosition(w, -CONTENT_HEIGHT);
     setScale(1.5f);
@@ -70,16 +67,12 @@ void CBossFour::onEnter() {
                              eng::MoveTo::create(2.0f, {w / 2, 0.8f * h - HUD_BAND})}),
          eng::MoveTo::create(0.5f, {0.3f * w, 0.8f * h - HUD_BAND}),
          eng::CallFunc::create([this] { bossCallback(); })}));
-    m_savedColor = m_pBase->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.enter(m_core.m_pBase->getColor());
 }
 
 void CBossFour::onExit() {
     removeAllChildren(true);
-    m_pCurPart = m_pBase = m_pEffect = nullptr;
+    m_pCurPart = m_core.m_pBase = m_core.m_pEffect = nullptr;
     m_pBody01 = m_pBody02 = m_pBody03Left = m_pBody03Right = m_pBody03Bottom = nullptr;
     unschedule("bossUpdate");
     eng::Node::onExit();
@@ -88,10 +81,10 @@ void CBossFour::onExit() {
 void CBossFour::bossUpdate(float dt) {
     eng::Node* layer = getParent();
     const eng::Vec2 pos = getPosition();
-    if (m_nState == STATE_STAGE1) {
-        m_fStageTimer += dt;
-        if (m_fStageTimer > kSpreadInterval && m_pBody03Bottom) {
-            m_fStageTimer = 0;
+    if (m_core.m_nState == STATE_STAGE1) {
+        m_core.m_fStageTimer += dt;
+        if (m_core.m_fStageTimer > kSpreadInterval && m_pBody03Bottom) {
+            m_core.m_fStageTimer = 0;
             const float dx = 0.3f * m_pBody03Bottom->getContentSize().width;
             for (float side : {-1.0f, 1.0f}) {
                 const eng::Vec2 muzzle{pos.x + side * dx, pos.y - CONTENT_HEIGHT / 2};
@@ -101,14 +94,14 @@ void CBossFour::bossUpdate(float dt) {
                          BULLET_03, muzzle, 30);
             }
         }
-    } else if (m_nState == STATE_STAGE2) {
-        m_fStageTimer += dt;
-        if (m_fStageTimer > kRocketInterval) {
-            m_fStageTimer = 0;
+    } else if (m_core.m_nState == STATE_STAGE2) {
+        m_core.m_fStageTimer += dt;
+        if (m_core.m_fStageTimer > kRocketInterval) {
+            m_core.m_fStageTimer = 0;
             fireRocket(layer, kRocketAttack, {-1, 0}, pos, 31);
         }
     }
-    if (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2) {
+    if (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2) {
         m_fRingTimer += dt;
         if (m_fRingTimer > kRingInterval) {
             m_fRingTimer = 0;
@@ -116,13 +109,12 @@ void CBossFour::bossUpdate(float dt) {
                      35);
         }
     }
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal))
-        endFlash();
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
 }
 
 bool CBossFour::isCheck() const {
-    return (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2) && m_pCurPart;
+    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2) && m_pCurPart;
 }
 
 eng::Rect CBossFour::getCurBoundbox() const {
@@ -132,63 +124,57 @@ eng::Rect CBossFour::getCurBoundbox() const {
 void CBossFour::underAttack(int damage) {
     if (!isCheck())
         return;
-    startFlash(m_pCurPart, m_bBaseNormal);
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.startFlash(m_pCurPart);
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    if (m_nState == STATE_STAGE1) {
-        m_nState = STATE_TRANSITION1;
-        m_nHP = poolHP(20000, 15000);
+    if (m_core.m_nState == STATE_STAGE1) {
+        m_core.m_nState = STATE_TRANSITION1;
+        m_core.m_nHP = poolHP(20000, 15000);
         showDamaged(m_pBody02, kBody02);
         showDamaged(m_pBody03Bottom, kBody03);
-        stopAction(m_pMoveAction);
-        m_pMoveAction = nullptr;
+        m_core.stopMoveAction(this);
         runAction(eng::MoveTo::create(
-            2.0f, {0.5f * m_winSize.width, 0.65f * m_winSize.height - HUD_BAND}));
+            2.0f, {0.5f * m_core.m_winSize.width, 0.65f * m_core.m_winSize.height - HUD_BAND}));
         runEffect();
         return;
     }
     showDamaged(m_pBody01, kBody01);
     showDamaged(m_pBody03Left, kBody03);
     showDamaged(m_pBody03Right, kBody03);
-    m_nState = STATE_DYING;
-    m_nPhase = 7;
-    m_nHP = 0;
+    m_core.die();
     stopAllActions();
     runEffect();
 }
 
 void CBossFour::endFlash() {
     if (m_pCurPart)
-        m_pCurPart->setColor(m_savedColor);
+        m_pCurPart->setColor(m_core.m_savedColor);
 }
 
 void CBossFour::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal))
-        endFlash();
-    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossFour::effectCallback() {
-    if (m_nState == STATE_TRANSITION1) {
+    if (m_core.m_nState == STATE_TRANSITION1) {
         m_pCurPart = nullptr;
         bossCallback();
-    } else if (m_nState == STATE_DYING) {
+    } else if (m_core.m_nState == STATE_DYING) {
         hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
 void CBossFour::bossCallback() {
-    const float w = m_winSize.width, h = m_winSize.height;
-    if (m_nState == STATE_ENTERING) {
-        m_pMoveAction = runAction(eng::RepeatForever::create(
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    if (m_core.m_nState == STATE_ENTERING) {
+        m_core.m_pMoveAction = runAction(eng::RepeatForever::create(
             eng::Sequence::create({eng::MoveTo::create(3.0f, {0.7f * w, 0.8f * h - HUD_BAND}),
                                    eng::MoveTo::create(3.0f, {0.3f * w, 0.8f * h - HUD_BAND})})));
         m_pCurPart = m_pBody02;
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
-    } else if (m_nState == STATE_TRANSITION1) {
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
+    } else if (m_core.m_nState == STATE_TRANSITION1) {
         m_nFireIndex = 0;
         auto fireOnce = [this] {
             return eng::CallFunc::create([this] { stage2Fire(); });
@@ -196,7 +182,7 @@ void CBossFour::bossCallback() {
         runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::CallFunc::create([this] { stage2Direction(); }), fireOnce(),
              eng::Delay::create(0.2f), fireOnce(), eng::Delay::create(0.2f), fireOnce()})));
-        m_nState = STATE_STAGE2;
+        m_core.m_nState = STATE_STAGE2;
         m_pCurPart = m_pBody01;
     }
 }
@@ -218,6 +204,5 @@ void CBossFour::stage2Fire() {
 }
 
 void CBossFour::removeSelf() {
-    m_nPhase = 9;
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

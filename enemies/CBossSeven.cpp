@@ -26,9 +26,7 @@ eng::Vec2 droneOffset(int i) {
 
 } // namespace
 
-CBossSeven::CBossSeven() {
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossSeven::CBossSeven() = default;
 
 CBossSeven::~CBossSeven() = default;
 
@@ -37,9 +35,8 @@ CBossSeven* CBossSeven::createBoss() {
 }
 
 bool CBossSeven::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 std::array<const eng::WeakRef<CDrone>*, CBossSeven::DRONE_COUNT> CBossSeven::drones() const {
@@ -52,16 +49,16 @@ CDrone* CBossSeven::getDrone(int i) const {
 
 void CBossSeven::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
     setPosition(w / 2, -CONTENT_HEIGHT / 2);
-    m_pBase = addPart(this, "Boss07_Base.png", 0.5f, 0.5f);
+    m_core.m_pBase = addPart(this, "Boss07_Base.png", 0.5f, 0.5f);
     m_pCoreGun = addPart(this, "Boss07_Gun02_01.png", 0.5f, 0);
-    m_pCoreGun->setPositionY(0.034f * m_pBase->getContentSize().height);
-    m_pEffect = addEffect(this);
+    m_pCoreGun->setPositionY(0.034f * m_core.m_pBase->getContentSize().height);
+    m_core.m_pEffect = addEffect(this);
 
     // The carrier and its drones rise together into formation.
     const eng::Vec2 station{w / 2, 0.8f * h - HUD_BAND};
@@ -81,18 +78,14 @@ void CBossSeven::onEnter() {
     runAction(eng::Sequence::create({eng::Delay::create(3.0f), eng::MoveTo::create(2.5f, station),
                                      eng::Delay::create(3.0f),
                                      eng::CallFunc::create([this] { bossCallback(); })}));
-    m_nHP = poolHP(10000, 4000);
-    m_savedColor = m_pCoreGun->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.m_nHP = poolHP(10000, 4000);
+    m_core.enter(m_pCoreGun->getColor());
 }
 
 void CBossSeven::onExit() {
     removeDrones();
     removeAllChildren(true);
-    m_pBase = m_pEffect = m_pCoreGun = m_pCurPart = nullptr;
+    m_core.m_pBase = m_core.m_pEffect = m_pCoreGun = m_pCurPart = nullptr;
     unschedule("bossUpdate");
     eng::Node::onExit();
 }
@@ -114,21 +107,20 @@ bool CBossSeven::allDronesDead() const {
 }
 
 void CBossSeven::bossUpdate(float dt) {
-    if (m_nState == STATE_STAGE2) {
-        m_fStageTimer += dt;
-        if (m_fStageTimer > kRocketInterval) {
-            m_fStageTimer = 0;
+    if (m_core.m_nState == STATE_STAGE2) {
+        m_core.m_fStageTimer += dt;
+        if (m_core.m_fStageTimer > kRocketInterval) {
+            m_core.m_fStageTimer = 0;
             fireRocket(getParent(), kRocketAttack, {-1, 0}, getPosition(), 31);
         }
         if (allDronesDead()) {
-            m_nState = STATE_DYING;
-            m_nPhase = 7;
-            m_pCurPart = m_pBase;
+            m_core.m_nState = STATE_DYING;
+            m_core.m_nPhase = 7;
+            m_pCurPart = m_core.m_pBase;
             runEffect();
         }
     }
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal))
-        endFlash();
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
 }
 
@@ -143,7 +135,7 @@ void CBossSeven::fireTarget() {
 bool CBossSeven::isCheck() const {
     // Without a hittable part the box is empty, and an empty box at the
     // origin would still touch a shot there.
-    return (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2) && m_pCurPart;
+    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2) && m_pCurPart;
 }
 
 eng::Rect CBossSeven::getCurBoundbox() const {
@@ -151,18 +143,18 @@ eng::Rect CBossSeven::getCurBoundbox() const {
 }
 
 void CBossSeven::underAttack(int damage) {
-    if (m_nState != STATE_STAGE1 && m_nState != STATE_STAGE2)
+    if (m_core.m_nState != STATE_STAGE1 && m_core.m_nState != STATE_STAGE2)
         return;
-    startFlash(m_pCoreGun, m_bBaseNormal);
-    if (m_nState != STATE_STAGE1)
+    m_core.startFlash(m_pCoreGun);
+    if (m_core.m_nState != STATE_STAGE1)
         return;
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    m_nState = STATE_TRANSITION1;
-    m_nHP = 0;
+    m_core.m_nState = STATE_TRANSITION1;
+    m_core.m_nHP = 0;
     stopAllActions();
-    m_pMoveAction = nullptr;
+    m_core.m_pMoveAction = nullptr;
     runEffect();
     if (m_pCoreGun)
         m_pCoreGun->setVisible(false);
@@ -170,39 +162,35 @@ void CBossSeven::underAttack(int damage) {
 
 void CBossSeven::endFlash() {
     if (m_pCoreGun)
-        m_pCoreGun->setColor(m_savedColor);
+        m_pCoreGun->setColor(m_core.m_savedColor);
 }
 
 void CBossSeven::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal))
-        endFlash();
-    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossSeven::effectCallback() {
-    if (m_nState == STATE_TRANSITION1) {
+    if (m_core.m_nState == STATE_TRANSITION1) {
         m_pCurPart = nullptr;
         bossCallback();
-    } else if (m_nState == STATE_DYING) {
+    } else if (m_core.m_nState == STATE_DYING) {
         removeDrones();
         hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
 void CBossSeven::bossCallback() {
-    if (m_nState == STATE_ENTERING) {
+    if (m_core.m_nState == STATE_ENTERING) {
         m_pCurPart = m_pCoreGun;
-        m_pMoveAction = runAction(eng::RepeatForever::create(eng::Sequence::create(
+        m_core.m_pMoveAction = runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::Delay::create(kFanGap), eng::CallFunc::create([this] { fireTarget(); })})));
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
-    } else if (m_nState == STATE_TRANSITION1) {
-        m_nState = STATE_STAGE2;
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
+    } else if (m_core.m_nState == STATE_TRANSITION1) {
+        m_core.m_nState = STATE_STAGE2;
     }
 }
 
 void CBossSeven::removeSelf() {
-    m_nPhase = 9;
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

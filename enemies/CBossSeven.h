@@ -3,6 +3,7 @@
 // carrier can be hit only through its central gun; once that is destroyed it
 // fires rockets until all five drones are down, and only then dies.
 
+#include "enemies/CBossCore.h"
 #include "engine/engine.h"
 
 #include <array>
@@ -11,7 +12,7 @@ class CDrone;
 
 class CBossSeven : public eng::Node {
 public:
-    /// Values of m_nState.
+    /// Values of m_core.m_nState.
     enum {
         STATE_ENTERING = 1,
         STATE_STAGE1 = 2,      ///< the central gun can be hit
@@ -47,9 +48,9 @@ public:
     void fireTarget();
 
     // Read-only views for tests.
-    int getPhase() const { return m_nPhase; }
-    int getState() const { return m_nState; }
-    int getHP() const { return m_nHP; }
+    int getPhase() const { return m_core.m_nPhase; }
+    int getState() const { return m_core.m_nState; }
+    int getHP() const { return m_core.m_nHP; }
     eng::Sprite* getCurPart() const { return m_pCurPart; }
     eng::Sprite* getCoreGun() const { return m_pCoreGun; }
     /// Drone 0 to 4, or null once it is gone.
@@ -62,20 +63,7 @@ private:
     void removeDrones();
     void endFlash();
 
-    // Leading fields of every machine boss.
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nPhase = 0;
-    int m_nState = 0;
-    float m_fStageTimer = 0; // seconds since the last rocket
-    int m_nHP = 0;
-    eng::Sprite* m_pBase = nullptr;
-    eng::Action* m_pMoveAction = nullptr; // the stage-one fan loop
-    eng::Sprite* m_pEffect = nullptr;
-    eng::Audio* m_pAudio = nullptr;
-    eng::Color3 m_savedColor;
-    float m_fFlashTime = 0;
-    bool m_bBaseNormal = true;
+    CBossCore m_core; // the leading fields and what every machine boss does alike
 
     // The drones live in the battle layer, which may tear them down first.
     eng::WeakRef<CDrone> m_pDrone1;

@@ -29,9 +29,7 @@ constexpr float kSpreadSide = 0.145f;
 
 } // namespace
 
-CBossSix::CBossSix() {
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossSix::CBossSix() = default;
 
 CBossSix::~CBossSix() = default;
 
@@ -40,9 +38,8 @@ CBossSix* CBossSix::createBoss() {
 }
 
 bool CBossSix::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 eng::Sprite* CBossSix::getBody(int n) const {
@@ -51,13 +48,13 @@ eng::Sprite* CBossSix::getBody(int n) const {
 
 void CBossSix::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
-    m_pBase = addPart(this, "Boss06_Base.png", 0.5f, 0.5f, BOSS_Z);
-    m_pBase->setVisible(false);
+    m_core.m_pBase = addPart(this, "Boss06_Base.png", 0.5f, 0.5f, BOSS_Z);
+    m_core.m_pBase->setVisible(false);
     m_pHitBox = eng::Sprite::create();
     m_pHitBox->setContentSize({400, 60});
     m_pHitBox->setPosition(0.5f * CONTENT_WIDTH, 0.385f * CONTENT_HEIGHT);
@@ -72,8 +69,8 @@ void CBossSix::onEnter() {
     m_pGunRight = addPart(this, kGun, 0.645f, 0.487f);
     m_pGunLeft->setAnchorPoint({0.5f, 0.755f});
     m_pGunRight->setAnchorPoint({0.5f, 0.755f});
-    m_pEffect = addEffect(this);
-    m_nHP = poolHP(27500, 10000);
+    m_core.m_pEffect = addEffect(this);
+    m_core.m_nHP = poolHP(27500, 10000);
 
     setPosition(w, h + CONTENT_HEIGHT - HUD_BAND);
     setScale(2.5f);
@@ -82,16 +79,12 @@ void CBossSix::onEnter() {
          eng::Spawn::create({eng::ScaleTo::create(2.0f, 1.0f),
                              eng::MoveTo::create(2.0f, {w / 2, 0.8f * h - HUD_BAND})}),
          eng::CallFunc::create([this] { bossCallback(); })}));
-    m_savedColor = m_pBody01->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.enter(m_pBody01->getColor());
 }
 
 void CBossSix::onExit() {
     removeAllChildren(true);
-    m_pCurPart = m_pHitBox = m_pBase = m_pEffect = nullptr;
+    m_pCurPart = m_pHitBox = m_core.m_pBase = m_core.m_pEffect = nullptr;
     m_pBody01 = m_pBody02 = m_pBody03 = m_pBody04Left = m_pBody04Right = nullptr;
     m_pGunLeft = m_pGunRight = nullptr;
     unschedule("bossUpdate");
@@ -99,11 +92,11 @@ void CBossSix::onExit() {
 }
 
 void CBossSix::bossUpdate(float dt) {
-    if (m_nState == STATE_STAGE2) {
+    if (m_core.m_nState == STATE_STAGE2) {
         const eng::Vec2 pos = getPosition();
-        m_fStageTimer += dt;
-        if (m_fStageTimer > kRocketInterval) {
-            m_fStageTimer = 0;
+        m_core.m_fStageTimer += dt;
+        if (m_core.m_fStageTimer > kRocketInterval) {
+            m_core.m_fStageTimer = 0;
             fireRocket(getParent(), kRocketAttack, {-1, 0}, pos, 31);
         }
         m_fRingTimer += dt;
@@ -113,8 +106,7 @@ void CBossSix::bossUpdate(float dt) {
                      35);
         }
     }
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal))
-        setFlashColor(m_savedColor);
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
 }
 
@@ -161,7 +153,7 @@ void CBossSix::lockFire() {
 }
 
 bool CBossSix::isCheck() const {
-    return (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2) && m_pHitBox;
+    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2) && m_pHitBox;
 }
 
 eng::Rect CBossSix::getCurBoundbox() const {
@@ -174,19 +166,23 @@ void CBossSix::setFlashColor(eng::Color3 color) {
             part->setColor(color);
 }
 
+void CBossSix::endFlash() {
+    setFlashColor(m_core.m_savedColor);
+}
+
 void CBossSix::underAttack(int damage) {
     if (!isCheck())
         return;
-    if (m_bBaseNormal) {
+    if (m_core.m_bBaseNormal) {
         setFlashColor(HIT_RED);
-        m_bBaseNormal = false;
+        m_core.m_bBaseNormal = false;
     }
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    if (m_nState == STATE_STAGE1) {
-        m_nState = STATE_TRANSITION1;
-        m_nHP = poolHP(27500, 15000);
+    if (m_core.m_nState == STATE_STAGE1) {
+        m_core.m_nState = STATE_TRANSITION1;
+        m_core.m_nHP = poolHP(27500, 15000);
         showDamaged(m_pBody04Left, kBody04);
         showDamaged(m_pBody04Right, kBody04);
         // Only the spreads stop; the turrets go on aiming and firing.
@@ -200,32 +196,27 @@ void CBossSix::underAttack(int damage) {
     showDamaged(m_pBody03, kBody03);
     showDamaged(m_pGunLeft, kGun);
     showDamaged(m_pGunRight, kGun);
-    m_nState = STATE_DYING;
-    m_nPhase = 7;
-    m_nHP = 0;
+    m_core.die();
     stopAllActions();
     m_pLockAction = nullptr;
     runEffect();
 }
 
 void CBossSix::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal))
-        setFlashColor(m_savedColor);
-    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossSix::effectCallback() {
-    if (m_nState == STATE_TRANSITION1) {
+    if (m_core.m_nState == STATE_TRANSITION1) {
         m_pCurPart = nullptr;
         bossCallback();
-    } else if (m_nState == STATE_DYING) {
+    } else if (m_core.m_nState == STATE_DYING) {
         hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
 void CBossSix::bossCallback() {
-    if (m_nState == STATE_ENTERING) {
+    if (m_core.m_nState == STATE_ENTERING) {
         std::vector<eng::Action*> volley;
         for (int i = 0; i < 4; ++i) {
             volley.push_back(eng::CallFunc::create([this] { stage1Fire(); }));
@@ -237,15 +228,14 @@ void CBossSix::bossCallback() {
             {eng::CallFunc::create([this] { lockTarget(); }), eng::Delay::create(kAimTime),
              eng::CallFunc::create([this] { lockFire(); }), eng::Delay::create(kAimTime)})));
         m_pCurPart = m_pBody04Left;
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
-    } else if (m_nState == STATE_TRANSITION1) {
-        m_nState = STATE_STAGE2;
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
+    } else if (m_core.m_nState == STATE_TRANSITION1) {
+        m_core.m_nState = STATE_STAGE2;
         m_pCurPart = m_pBody04Right;
     }
 }
 
 void CBossSix::removeSelf() {
-    m_nPhase = 9;
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

@@ -3,11 +3,12 @@
 // stages from one station. It is hit through a fixed band across its middle;
 // the turrets aim and fire through the whole fight, transition included.
 
+#include "enemies/CBossCore.h"
 #include "engine/engine.h"
 
 class CBossSix : public eng::Node {
 public:
-    /// Values of m_nState.
+    /// Values of m_core.m_nState.
     enum {
         STATE_ENTERING = 1,
         STATE_STAGE1 = 2,
@@ -45,9 +46,9 @@ public:
     void lockFire();
 
     // Read-only views for tests.
-    int getPhase() const { return m_nPhase; }
-    int getState() const { return m_nState; }
-    int getHP() const { return m_nHP; }
+    int getPhase() const { return m_core.m_nPhase; }
+    int getState() const { return m_core.m_nState; }
+    int getHP() const { return m_core.m_nHP; }
     eng::Sprite* getCurPart() const { return m_pCurPart; }
     eng::Sprite* getHitBox() const { return m_pHitBox; }
     eng::Sprite* getBody(int n) const;
@@ -58,21 +59,10 @@ public:
 private:
     CBossSix();
     void setFlashColor(eng::Color3 color);
+    /// Gives the three flashing parts their own colour again.
+    void endFlash();
 
-    // Leading fields of every machine boss.
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nPhase = 0;
-    int m_nState = 0;
-    float m_fStageTimer = 0; // seconds since the last rocket
-    int m_nHP = 0;
-    eng::Sprite* m_pBase = nullptr;
-    eng::Action* m_pMoveAction = nullptr; // unused: this boss holds its station
-    eng::Sprite* m_pEffect = nullptr;
-    eng::Audio* m_pAudio = nullptr;
-    eng::Color3 m_savedColor;
-    float m_fFlashTime = 0;
-    bool m_bBaseNormal = true;
+    CBossCore m_core; // the leading fields and what every machine boss does alike
 
     eng::Sprite* m_pCurPart = nullptr; // where the blasts go
     eng::Sprite* m_pHitBox = nullptr;  // invisible; always the hittable area

@@ -28,10 +28,7 @@ constexpr int kRocketAttack = 22;
 
 } // namespace
 
-CBossThree::CBossThree() {
-    // The boss brings its own music.
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossThree::CBossThree() = default;
 
 CBossThree::~CBossThree() = default;
 
@@ -40,9 +37,8 @@ CBossThree* CBossThree::createBoss() {
 }
 
 bool CBossThree::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 eng::Sprite* CBossThree::getBody(int n) const {
@@ -62,22 +58,22 @@ eng::Sprite* CBossThree::getBody(int n) const {
 
 void CBossThree::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
-    m_pBase = addPart(this, "Boss03_Base.png", 0.5f, 0.5f, BOSS_Z);
-    m_pBase->setVisible(false);
+    m_core.m_pBase = addPart(this, "Boss03_Base.png", 0.5f, 0.5f, BOSS_Z);
+    m_core.m_pBase->setVisible(false);
     m_pBody01 = addPart(this, kBody01, 0.5f, 0.627f);
     m_pBody02 = addPart(this, kBody02, 0.22f, 0.66f);
     m_pBody03 = addPart(this, kBody03, 0.78f, 0.66f);
     m_pBody04 = addPart(this, kBody04, 0.5f, 0.127f);
-    m_pEffect = addEffect(this);
+    m_core.m_pEffect = addEffect(this);
     m_pCurPart = nullptr;
-    m_nHP = poolHP(8000, 8000);
+    m_core.m_nHP = poolHP(8000, 8000);
     m_fEscortTimer = 0;
-    m_fStageTimer = 1.0f;
+    m_core.m_fStageTimer = 1.0f;
 
     // Up across the whole screen and out at the top, then back down to the station.
     setPosition(0, -CONTENT_HEIGHT);
@@ -88,23 +84,19 @@ void CBossThree::onEnter() {
              {eng::ScaleTo::create(1.0f, 1.0f), eng::MoveTo::create(2.0f, {w / 2, h - HUD_BAND})}),
          eng::MoveTo::create(0.5f, {0.2f * w, h - HUD_BAND}),
          eng::CallFunc::create([this] { bossCallback(); })}));
-    m_savedColor = m_pBase->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.enter(m_core.m_pBase->getColor());
 }
 
 void CBossThree::onExit() {
     removeAllChildren(true);
-    m_pCurPart = m_pBase = m_pEffect = nullptr;
+    m_pCurPart = m_core.m_pBase = m_core.m_pEffect = nullptr;
     m_pBody01 = m_pBody02 = m_pBody03 = m_pBody04 = nullptr;
     unschedule("bossUpdate");
     eng::Node::onExit();
 }
 
 void CBossThree::bossUpdate(float dt) {
-    switch (m_nState) {
+    switch (m_core.m_nState) {
     case STATE_STAGE1:
         stage1Update(dt);
         break;
@@ -117,16 +109,15 @@ void CBossThree::bossUpdate(float dt) {
     default:
         break;
     }
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal))
-        endFlash();
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
 }
 
 void CBossThree::stage1Update(float dt) {
-    m_fStageTimer += dt;
-    if (m_fStageTimer <= kFanInterval)
+    m_core.m_fStageTimer += dt;
+    if (m_core.m_fStageTimer <= kFanInterval)
         return;
-    m_fStageTimer = 0;
+    m_core.m_fStageTimer = 0;
     const eng::Vec2 muzzle = getPosition() - eng::Vec2{0, 0.4f * CONTENT_HEIGHT};
     for (int i = 0; i < kFanShots; ++i) {
         const eng::Vec2 dir = eng::Vec2{i * 1.6f / 7 - 0.8f, -1}.normalized();
@@ -135,15 +126,16 @@ void CBossThree::stage1Update(float dt) {
 }
 
 void CBossThree::rocketUpdate(float dt, eng::Vec2 direction) {
-    m_fStageTimer += dt;
-    if (m_fStageTimer <= kRocketInterval)
+    m_core.m_fStageTimer += dt;
+    if (m_core.m_fStageTimer <= kRocketInterval)
         return;
-    m_fStageTimer = 0;
+    m_core.m_fStageTimer = 0;
     fireRocket(layer(), kRocketAttack, direction, getPosition(), 31);
 }
 
 bool CBossThree::isCheck() const {
-    return (m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2 || m_nState == STATE_STAGE3) &&
+    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2 ||
+            m_core.m_nState == STATE_STAGE3) &&
            m_pCurPart;
 }
 
@@ -154,34 +146,31 @@ eng::Rect CBossThree::getCurBoundbox() const {
 void CBossThree::underAttack(int damage) {
     if (!isCheck())
         return;
-    startFlash(m_pCurPart, m_bBaseNormal);
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.startFlash(m_pCurPart);
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
-    switch (m_nState) {
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    switch (m_core.m_nState) {
     case STATE_STAGE1:
-        m_nState = STATE_TRANSITION1;
-        m_nHP = poolHP(8000, 8000);
+        m_core.m_nState = STATE_TRANSITION1;
+        m_core.m_nHP = poolHP(8000, 8000);
         showDamaged(m_pBody01, kBody01);
         showDamaged(m_pBody04, kBody04);
-        stopAction(m_pMoveAction);
-        m_pMoveAction = nullptr;
+        m_core.stopMoveAction(this);
         runAction(eng::MoveTo::create(2.0f, {0.75f * w, 0.65f * h - HUD_BAND}));
         runEffect();
         break;
     case STATE_STAGE2:
-        m_nState = STATE_TRANSITION2;
-        m_nHP = poolHP(9000, 9000);
+        m_core.m_nState = STATE_TRANSITION2;
+        m_core.m_nHP = poolHP(9000, 9000);
         showDamaged(m_pBody02, kBody02);
         stopAllActions();
         runAction(eng::MoveTo::create(2.0f, {0.25f * w, 0.65f * h - HUD_BAND}));
         runEffect();
         break;
     default:
-        m_nState = STATE_DYING;
-        m_nPhase = 7;
-        m_nHP = 0;
+        m_core.die();
         showDamaged(m_pBody03, kBody03);
         stopAllActions();
         runEffect();
@@ -191,35 +180,32 @@ void CBossThree::underAttack(int damage) {
 
 void CBossThree::endFlash() {
     if (m_pCurPart)
-        m_pCurPart->setColor(m_savedColor);
+        m_pCurPart->setColor(m_core.m_savedColor);
 }
 
 void CBossThree::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal))
-        endFlash();
-    runStageBlasts(this, m_nPhase, m_pEffect, lowerHalf(m_pCurPart), PART_BLASTS,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossThree::effectCallback() {
-    if (m_nState == STATE_TRANSITION1 || m_nState == STATE_TRANSITION2) {
+    if (m_core.m_nState == STATE_TRANSITION1 || m_core.m_nState == STATE_TRANSITION2) {
         m_pCurPart = nullptr;
         bossCallback();
-    } else if (m_nState == STATE_DYING) {
+    } else if (m_core.m_nState == STATE_DYING) {
         hideThenRemove(this, [this] { removeSelf(); });
     }
 }
 
 void CBossThree::bossCallback() {
-    const float w = m_winSize.width, h = m_winSize.height;
-    switch (m_nState) {
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    switch (m_core.m_nState) {
     case STATE_ENTERING:
-        m_pMoveAction = runAction(eng::RepeatForever::create(
+        m_core.m_pMoveAction = runAction(eng::RepeatForever::create(
             eng::Sequence::create({eng::MoveTo::create(2.0f, {0.8f * w, h - HUD_BAND}),
                                    eng::MoveTo::create(2.0f, {0.2f * w, h - HUD_BAND})})));
         m_pCurPart = m_pBody04;
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
         break;
     case STATE_TRANSITION1: {
         m_nFireIndex = 0;
@@ -230,7 +216,7 @@ void CBossThree::bossCallback() {
             burst.push_back(eng::CallFunc::create([this] { stage2Fire(); }));
         }
         runAction(eng::RepeatForever::create(eng::Sequence::create(burst)));
-        m_nState = STATE_STAGE2;
+        m_core.m_nState = STATE_STAGE2;
         m_pCurPart = m_pBody02;
         break;
     }
@@ -238,7 +224,7 @@ void CBossThree::bossCallback() {
         m_nFireIndex = 0;
         runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::CallFunc::create([this] { stage3Fire(); }), eng::Delay::create(kBurstGap)})));
-        m_nState = STATE_STAGE3;
+        m_core.m_nState = STATE_STAGE3;
         m_pCurPart = m_pBody03;
         break;
     default:
@@ -266,6 +252,5 @@ void CBossThree::stage3Fire() {
 }
 
 void CBossThree::removeSelf() {
-    m_nPhase = 9;
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

@@ -5,11 +5,12 @@
 // stream and rockets (Body03).
 
 #include "combat/BulletTypes.h"
+#include "enemies/CBossCore.h"
 #include "engine/engine.h"
 
 class CBossThree : public eng::Node {
 public:
-    /// Values of m_nState.
+    /// Values of m_core.m_nState.
     enum {
         STATE_ENTERING = 1,
         STATE_STAGE1 = 2,
@@ -46,14 +47,14 @@ public:
     void stage3Fire();
 
     // Read-only views for tests.
-    int getPhase() const { return m_nPhase; }
-    int getState() const { return m_nState; }
-    int getHP() const { return m_nHP; }
+    int getPhase() const { return m_core.m_nPhase; }
+    int getState() const { return m_core.m_nState; }
+    int getHP() const { return m_core.m_nHP; }
     eng::Sprite* getCurPart() const { return m_pCurPart; }
     eng::Sprite* getBody(int n) const;
     int getFireIndex() const { return m_nFireIndex; }
     const BULLET_DATA& getBulletData() const { return m_bulletData; }
-    bool isBaseNormal() const { return m_bBaseNormal; }
+    bool isBaseNormal() const { return m_core.m_bBaseNormal; }
 
 private:
     CBossThree();
@@ -63,20 +64,7 @@ private:
     void endFlash();
     eng::Node* layer() const { return getParent(); }
 
-    // Leading fields of every machine boss.
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nPhase = 0;
-    int m_nState = 0;
-    float m_fStageTimer = 0; // seconds since the last timed attack
-    int m_nHP = 0;
-    eng::Sprite* m_pBase = nullptr;
-    eng::Action* m_pMoveAction = nullptr; // the stage-one sweep
-    eng::Sprite* m_pEffect = nullptr;
-    eng::Audio* m_pAudio = nullptr;
-    eng::Color3 m_savedColor;
-    float m_fFlashTime = 0;
-    bool m_bBaseNormal = true;
+    CBossCore m_core; // the leading fields and what every machine boss does alike
 
     eng::Sprite* m_pCurPart = nullptr; // hittable now; null between stages
     eng::Sprite* m_pBody01 = nullptr;

@@ -32,9 +32,7 @@ constexpr int kWingZ = 33;
 
 } // namespace
 
-CBossTwo::CBossTwo() {
-    eng::Director::get().audio().stopMusic(true);
-}
+CBossTwo::CBossTwo() = default;
 
 CBossTwo::~CBossTwo() = default;
 
@@ -43,37 +41,36 @@ CBossTwo* CBossTwo::createBoss() {
 }
 
 bool CBossTwo::createSprite() {
-    startBoss(this, m_winSize, m_pFrameCache, m_pAudio, [this](float dt) { bossUpdate(dt); });
-    m_nPhase = 2;
-    return true;
+    return m_core.createSprite(
+        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
 void CBossTwo::onEnter() {
     eng::Node::onEnter();
-    if (m_nState != 0)
+    if (m_core.m_nState != 0)
         return;
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     setAnchorPoint({0.5f, 0.5f});
-    m_pBase = addPart(this, "Boss02_Base.png", 0.5f, 0.5f, BOSS_Z);
-    const eng::Size base = m_pBase->getContentSize();
+    m_core.m_pBase = addPart(this, "Boss02_Base.png", 0.5f, 0.5f, BOSS_Z);
+    const eng::Size base = m_core.m_pBase->getContentSize();
     m_pPropeller = eng::Sprite::createWithSpriteFrameName("Boss02_Propeller.png");
     if (m_pPropeller) {
         m_pPropeller->setPosition(0.5f * base.width, 0.387f * base.height);
-        m_pBase->addChild(m_pPropeller);
+        m_core.m_pBase->addChild(m_pPropeller);
         m_pPropeller->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.5f, 360.0f)));
     }
     // The wing guns start folded on the centre line.
     const eng::Vec2 baseCorner =
-        m_pBase->getPosition() - eng::Vec2{base.width / 2, base.height / 2};
+        m_core.m_pBase->getPosition() - eng::Vec2{base.width / 2, base.height / 2};
     const eng::Vec2 folded = baseCorner + eng::Vec2{0.5f * base.width, 0.271f * base.height};
     for (const auto& [wing, frame] : {std::pair{&m_pWingL, kWingL}, std::pair{&m_pWingR, kWingR}}) {
         eng::Sprite* sprite = addPart(this, frame, 0, 0, kWingZ);
         sprite->setPosition(folded);
         *wing = sprite;
     }
-    m_pEffect = addEffect(this);
-    m_nHP = kHP;
+    m_core.m_pEffect = addEffect(this);
+    m_core.m_nHP = kHP;
     m_fShotTimer = 0.5f;
     m_fRestTimer = 0;
     m_fEscortTimer = 0;
@@ -87,17 +84,13 @@ void CBossTwo::onEnter() {
          eng::CallFunc::create([this] { flareWeapon(); }), eng::Delay::create(3.0f),
          eng::MoveTo::create(0.5f, {0.3f * w, 0.7f * h - HUD_BAND}),
          eng::CallFunc::create([this] { bossCallback(); })}));
-    m_savedColor = m_pBase->getColor();
-    m_fFlashTime = 0;
-    m_bBaseNormal = true;
-    m_nState = STATE_ENTERING;
-    m_pAudio->playMusic(BOSS_MUSIC, false);
+    m_core.enter(m_core.m_pBase->getColor());
 }
 
 void CBossTwo::onExit() {
     removeFreeWings();
     removeAllChildren(true);
-    m_pBase = m_pEffect = m_pPropeller = m_pBlastL = m_pBlastR = nullptr;
+    m_core.m_pBase = m_core.m_pEffect = m_pPropeller = m_pBlastL = m_pBlastR = nullptr;
     m_pWingL.reset();
     m_pWingR.reset();
     unschedule("bossUpdate");
@@ -105,18 +98,17 @@ void CBossTwo::onExit() {
 }
 
 void CBossTwo::bossUpdate(float dt) {
-    if (m_nState == STATE_STAGE1)
+    if (m_core.m_nState == STATE_STAGE1)
         stage1Update(dt);
-    else if (m_nState == STATE_STAGE2)
+    else if (m_core.m_nState == STATE_STAGE2)
         stage2Update(dt);
-    if (flashEnded(dt, m_fFlashTime, m_bBaseNormal) && m_pBase)
-        m_pBase->setColor(m_savedColor);
+    m_core.flashUpdate(dt);
     escortUpdate(this, m_fEscortTimer, dt);
     // The debug line, written when the flag changes rather than every frame.
-    if (!m_bLogged || m_bLoggedNormal != m_bBaseNormal) {
-        eng::log("--------m_bBaseNormal=%d", m_bBaseNormal ? 1 : 0);
+    if (!m_bLogged || m_bLoggedNormal != m_core.m_bBaseNormal) {
+        eng::log("--------m_bBaseNormal=%d", m_core.m_bBaseNormal ? 1 : 0);
         m_bLogged = true;
-        m_bLoggedNormal = m_bBaseNormal;
+        m_bLoggedNormal = m_core.m_bBaseNormal;
     }
 }
 
@@ -167,15 +159,16 @@ void CBossTwo::stage1Fire() {
 }
 
 void CBossTwo::stage2Fire() {
-    const float half = m_pBase ? m_pBase->getContentSize().height / 2 : CONTENT_HEIGHT / 2;
+    const float half =
+        m_core.m_pBase ? m_core.m_pBase->getContentSize().height / 2 : CONTENT_HEIGHT / 2;
     fire(getParent(), shotData(BULLET_LASER, 200, {0, -1}, kAttack), BULLET_LASER,
          getPosition() - eng::Vec2{0, half}, 30);
 }
 
 void CBossTwo::flareWeapon() {
-    const float w = m_winSize.width, h = m_winSize.height;
-    if (m_nState == STATE_ENTERING) {
-        const float centre = m_pBase ? m_pBase->getPosition().x : CONTENT_WIDTH / 2;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
+    if (m_core.m_nState == STATE_ENTERING) {
+        const float centre = m_core.m_pBase ? m_core.m_pBase->getPosition().x : CONTENT_WIDTH / 2;
         if (eng::Sprite* wing = m_pWingL.get())
             wing->runAction(
                 eng::MoveTo::create(1.0f, {centre - kWingSpread, wing->getPositionY()}));
@@ -184,7 +177,7 @@ void CBossTwo::flareWeapon() {
                 eng::MoveTo::create(1.0f, {centre + kWingSpread, wing->getPositionY()}));
         return;
     }
-    if (m_nState != STATE_TRANSITION1)
+    if (m_core.m_nState != STATE_TRANSITION1)
         return;
     eng::Node* layer = getParent();
     if (!layer)
@@ -212,7 +205,7 @@ void CBossTwo::playStubBlast(eng::Vec2 at) {
     eng::Sprite* blast = eng::Sprite::create();
     blast->setPosition(at);
     addChild(blast, BOSS_Z);
-    (at.x < (m_pBase ? m_pBase->getPositionX() : 0) ? m_pBlastL : m_pBlastR) = blast;
+    (at.x < (m_core.m_pBase ? m_core.m_pBase->getPositionX() : 0) ? m_pBlastL : m_pBlastR) = blast;
     eng::Animation* boom =
         eng::Animation::createFromFormat("Explode01_%02d.png", 1, 32, BLAST_FRAME_DELAY);
     if (!boom || boom->frames().empty())
@@ -240,7 +233,7 @@ void CBossTwo::breakWings() {
 }
 
 bool CBossTwo::isCheck() const {
-    return m_nState == STATE_STAGE1 || m_nState == STATE_STAGE2;
+    return m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2;
 }
 
 eng::Rect CBossTwo::getCurBoundbox() const {
@@ -250,40 +243,40 @@ eng::Rect CBossTwo::getCurBoundbox() const {
 void CBossTwo::underAttack(int damage) {
     if (!isCheck())
         return;
-    startFlash(m_pBase, m_bBaseNormal);
-    m_nHP -= damage;
-    if (m_nHP >= 1)
+    m_core.startFlash(m_core.m_pBase);
+    m_core.m_nHP -= damage;
+    if (m_core.m_nHP >= 1)
         return;
-    if (m_nState == STATE_STAGE1) {
-        m_nState = STATE_TRANSITION1;
-        m_nHP = kHP;
-        stopAction(m_pMoveAction);
-        m_pMoveAction = nullptr;
+    if (m_core.m_nState == STATE_STAGE1) {
+        m_core.m_nState = STATE_TRANSITION1;
+        m_core.m_nHP = kHP;
+        m_core.stopMoveAction(this);
         breakWings();
         return;
     }
-    m_nState = STATE_DYING;
-    m_nPhase = 7;
-    m_nHP = 0;
+    m_core.die();
     stopAllActions();
     runEffect();
 }
 
 void CBossTwo::runEffect() {
-    if (cutFlash(m_fFlashTime, m_bBaseNormal) && m_pBase)
-        m_pBase->setColor(m_savedColor);
     // Six blasts over the lower half of the whole body, then straight to removal.
-    runStageBlasts(this, m_nPhase, m_pEffect, {0, 0, CONTENT_WIDTH, CONTENT_HEIGHT / 2}, 6,
-                   [this] { effectCallback(); });
+    m_core.runEffect(this, {0, 0, CONTENT_WIDTH, CONTENT_HEIGHT / 2}, 6,
+                     [this] { effectCallback(); });
+}
+
+void CBossTwo::endFlash() {
+    if (m_core.m_pBase)
+        m_core.m_pBase->setColor(m_core.m_savedColor);
 }
 
 void CBossTwo::effectCallback() {
-    if (m_nState == STATE_DYING)
+    if (m_core.m_nState == STATE_DYING)
         removeSelf();
 }
 
 void CBossTwo::bossCallback() {
-    const float w = m_winSize.width, h = m_winSize.height;
+    const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     auto burst = [this](std::vector<eng::Action*>& steps, int shots, float gap, bool laser) {
         for (int i = 0; i < shots; ++i) {
             if (laser)
@@ -294,15 +287,15 @@ void CBossTwo::bossCallback() {
         }
     };
     std::vector<eng::Action*> steps;
-    if (m_nState == STATE_ENTERING) {
+    if (m_core.m_nState == STATE_ENTERING) {
         burst(steps, 8, 0.1f, false);
         steps.push_back(eng::MoveTo::create(2.0f, {0.7f * w, 0.7f * h - HUD_BAND}));
         burst(steps, 8, 0.1f, false);
         steps.push_back(eng::MoveTo::create(2.0f, {0.3f * w, 0.7f * h - HUD_BAND}));
-        m_pMoveAction = runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
-        m_nPhase = 6;
-        m_nState = STATE_STAGE1;
-    } else if (m_nState == STATE_TRANSITION1) {
+        m_core.m_pMoveAction = runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
+        m_core.m_nPhase = 6;
+        m_core.m_nState = STATE_STAGE1;
+    } else if (m_core.m_nState == STATE_TRANSITION1) {
         for (eng::Vec2 to :
              {eng::Vec2{w / 2, 0.9f * h - HUD_BAND}, eng::Vec2{0.3f * w, 0.7f * h - HUD_BAND},
               eng::Vec2{0.7f * w, 0.7f * h - HUD_BAND}}) {
@@ -312,7 +305,7 @@ void CBossTwo::bossCallback() {
         runAction(eng::RepeatForever::create(eng::Sequence::create(steps)));
         m_nVolley = 0;
         m_fShotTimer = 0;
-        m_nState = STATE_STAGE2;
+        m_core.m_nState = STATE_STAGE2;
     }
 }
 
@@ -326,7 +319,6 @@ void CBossTwo::removeFreeWings() {
 }
 
 void CBossTwo::removeSelf() {
-    m_nPhase = 9;
     removeFreeWings();
-    removeBeaten(this);
+    m_core.removeSelf(this);
 }

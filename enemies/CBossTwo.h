@@ -5,11 +5,12 @@
 // fire until the boss dies, while the body fires lasers. The whole body can
 // be hit; the free wings cannot.
 
+#include "enemies/CBossCore.h"
 #include "engine/engine.h"
 
 class CBossTwo : public eng::Node {
 public:
-    /// Values of m_nState.
+    /// Values of m_core.m_nState.
     enum {
         STATE_ENTERING = 1,
         STATE_STAGE1 = 2,
@@ -50,11 +51,11 @@ public:
     void flareWeapon();
 
     // Read-only views for tests.
-    int getPhase() const { return m_nPhase; }
-    int getState() const { return m_nState; }
-    int getHP() const { return m_nHP; }
+    int getPhase() const { return m_core.m_nPhase; }
+    int getState() const { return m_core.m_nState; }
+    int getHP() const { return m_core.m_nHP; }
     int getVolley() const { return m_nVolley; }
-    eng::Sprite* getBase() const { return m_pBase; }
+    eng::Sprite* getBase() const { return m_core.m_pBase; }
     /// The wing guns on the body, then the free wings once they flew off.
     eng::Sprite* getWingL() const { return m_pWingL.get(); }
     eng::Sprite* getWingR() const { return m_pWingR.get(); }
@@ -67,21 +68,10 @@ private:
     void breakWings();
     void playStubBlast(eng::Vec2 at);
     void removeFreeWings();
+    /// Gives the base its own colour again.
+    void endFlash();
 
-    // Leading fields of every machine boss.
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nPhase = 0;
-    int m_nState = 0;
-    float m_fStageTimer = 0; // unused: this boss times its attacks below
-    int m_nHP = 0;
-    eng::Sprite* m_pBase = nullptr;
-    eng::Action* m_pMoveAction = nullptr; // the stage-one sweep and its fire
-    eng::Sprite* m_pEffect = nullptr;
-    eng::Audio* m_pAudio = nullptr;
-    eng::Color3 m_savedColor;
-    float m_fFlashTime = 0;
-    bool m_bBaseNormal = true;
+    CBossCore m_core; // the leading fields and what every machine boss does alike
 
     int m_nVolley = 0;      // rings of the current salvo, then spiral step
     float m_fRestTimer = 0; // seconds since the last salvo of rings
