@@ -39,7 +39,6 @@ WeakBlock* Ref::weakBlock() {
     return m_weak;
 }
 
-
 void AutoreleasePool::drain() {
     // A destructor may pool more objects (a node removing its children), so
     // the pool is emptied batch by batch until nothing is left.

@@ -14,7 +14,6 @@ constexpr double kIntervalEpsilon = 1e-6;
 
 } // namespace
 
-
 void Scheduler::schedule(Node* target, const std::string& key, std::function<void(float)> fn,
                          float interval) {
     if (!target || !fn) {
