@@ -24,7 +24,7 @@ bool CAssess::createSprite() {
     std::snprintf(name, sizeof name, "%s%s%02d.png", m_szLangPrefix, "Assess",
                   m_assessData.nKind + 1);
     if (!setSpriteFrame(name))
-        eng::log("assess: missing badge picture %s", name);
+        eng::logOnce("assess: missing badge picture %s", name);
     setPosition(m_assessData.pos);
 
     runAction(

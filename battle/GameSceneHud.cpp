@@ -54,7 +54,7 @@ eng::MenuItem* GameScene::makeButton(const std::string& frame,
     };
     if (eng::MenuItem* item = eng::MenuItemImage::create(frame, frame, frame, callback))
         return item;
-    eng::log("battle: missing button picture %s", frame.c_str());
+    eng::logOnce("battle: missing button picture %s", frame.c_str());
     return eng::MenuItemSprite::create(eng::Sprite::create(), nullptr, nullptr, callback);
 }
 

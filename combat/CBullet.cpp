@@ -66,7 +66,7 @@ CBullet* CBullet::createBullet(int ownerTag, BULLET_DATA data, int picture) {
         break;
     }
     if (!bullet->getSpriteFrame()) {
-        eng::log("CBullet: no picture for projectile kind %d", picture);
+        eng::logOnce("CBullet: no picture for projectile kind %d", picture);
         delete bullet;
         return nullptr;
     }

@@ -69,7 +69,7 @@ bool CItemSprite::createSprite(ITEM_KINDS kind) {
     if (eng::SpriteFrame* first = eng::SpriteFrameCache::get().getFrame(FIRST_FRAME))
         setSpriteFrame(first);
     else
-        eng::log("item: no frame \"%s\"", FIRST_FRAME);
+        eng::logOnce("item: no frame \"%s\"", FIRST_FRAME);
     eng::Animation* spin =
         eng::Animation::createFromFormat(ITEM_LOOKS[m_nKind].frames, 1, MAX_FRAMES, FRAME_TIME);
     if (spin && !spin->frames().empty())

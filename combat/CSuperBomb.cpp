@@ -21,7 +21,7 @@ constexpr float HALO_END_SCALE = 5.0f;
 eng::Sprite* pictureOrEmpty(const char* frame) {
     if (eng::SpriteFrame* f = eng::SpriteFrameCache::get().getFrame(frame))
         return eng::Sprite::createWithSpriteFrame(f);
-    eng::log("bomb: no frame \"%s\"", frame);
+    eng::logOnce("bomb: no frame \"%s\"", frame);
     return eng::Sprite::create();
 }
 

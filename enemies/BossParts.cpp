@@ -103,7 +103,7 @@ void startFlash(eng::Sprite* part, bool& baseNormal) {
 eng::Sprite* addPart(eng::Node* boss, const char* frame, float fx, float fy, int z) {
     eng::Sprite* part = eng::Sprite::createWithSpriteFrameName(frame);
     if (!part) {
-        eng::log("boss: missing part frame %s", frame);
+        eng::logOnce("boss: missing part frame %s", frame);
         part = eng::Sprite::create();
     }
     const eng::Size size = boss->getContentSize();
@@ -121,7 +121,7 @@ void showDamaged(eng::Sprite* part, const char* frame) {
         return;
     name.replace(at, std::strlen("_01.png"), "_02.png");
     if (!part->setSpriteFrame(name))
-        eng::log("boss: missing part frame %s", name.c_str());
+        eng::logOnce("boss: missing part frame %s", name.c_str());
 }
 
 eng::Vec2 partPos(const eng::Node* boss, const eng::Node* part) {

@@ -87,7 +87,7 @@ bool CArmySprite::createSprite(ARMY_KINDS kind) {
 
     eng::SpriteFrame* body = frameName(m_bAltSkin ? kFrameAltBody : kFrameBody);
     if (!body) {
-        eng::log("CArmySprite: no body picture %s", name);
+        eng::logOnce("CArmySprite: no body picture %s", name);
         return false;
     }
     m_pBody = eng::Sprite::createWithSpriteFrame(body);

@@ -45,7 +45,7 @@ void CDrone::onEnter() {
     setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
     m_pBody = eng::Sprite::createWithSpriteFrameName(kBody);
     if (!m_pBody) {
-        eng::log("drone: missing frame %s", kBody);
+        eng::logOnce("drone: missing frame %s", kBody);
         m_pBody = eng::Sprite::create();
     }
     m_pBody->setAnchorPoint({0.5f, kAnchorY});
@@ -107,7 +107,7 @@ void CDrone::underAttack(int damage) {
     m_nState = STATE_WRECK;
     m_nHP = 0;
     if (m_pBody && !m_pBody->setSpriteFrame("Boss07_Gun01_02.png"))
-        eng::log("drone: missing frame Boss07_Gun01_02.png");
+        eng::logOnce("drone: missing frame Boss07_Gun01_02.png");
     stopAllActions();
     runEffect();
 }

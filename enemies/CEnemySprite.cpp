@@ -65,7 +65,7 @@ bool CEnemySprite::createSprite(ENEMY_KINDS kind) {
         m_vecFrames.push_back(sprite);
     }
     if (m_vecFrames.empty()) {
-        eng::log("CEnemySprite: no frames for aircraft image %d", m_enemyData.nImage);
+        eng::logOnce("CEnemySprite: no frames for aircraft image %d", m_enemyData.nImage);
         return false;
     }
     showFrame(static_cast<int>(m_vecFrames.size() / 2));

@@ -55,7 +55,7 @@ bool CHelicopterSprite::createSprite(ENEMY_KINDS kind) {
     std::snprintf(name, sizeof name, "%s%02d.png", "NPC_Plane", m_enemyData.nImage);
     eng::SpriteFrame* body = m_pFrameCache->getFrame(name);
     if (!body) {
-        eng::log("CHelicopterSprite: no body picture %s", name);
+        eng::logOnce("CHelicopterSprite: no body picture %s", name);
         return false;
     }
     m_pBody = eng::Sprite::createWithSpriteFrame(body);

@@ -88,7 +88,7 @@ eng::Slider* MainUIScene::makeSlider(const char* fill, float row, int tag, float
     eng::Slider* slider = eng::Slider::create("Volume_BG.png", fill, "Volume_Thumb.png");
     if (!slider) {
         // The option keeps its stored value; only its slider is missing.
-        eng::log("%s: missing slider pictures for %s; that slider is left out", SCREEN, fill);
+        eng::logOnce("%s: missing slider pictures for %s; that slider is left out", SCREEN, fill);
         return nullptr;
     }
     slider->setRange(0.0f, 1.0f);

@@ -25,7 +25,7 @@ std::string MenuParts::langFrame(const char* prefix, const char* format) {
 eng::Sprite* MenuParts::makeSprite(const char* screen, const std::string& frame) {
     if (eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frame))
         return sprite;
-    eng::log("%s: missing picture %s", screen, frame.c_str());
+    eng::logOnce("%s: missing picture %s", screen, frame.c_str());
     return eng::Sprite::create();
 }
 
@@ -33,7 +33,7 @@ eng::MenuItemSprite* MenuParts::makeButton(const char* screen, const std::string
                                            eng::MenuCallback callback) {
     if (eng::MenuItemSprite* item = eng::MenuItemImage::create(frame, frame, frame, callback))
         return item;
-    eng::log("%s: missing button picture %s", screen, frame.c_str());
+    eng::logOnce("%s: missing button picture %s", screen, frame.c_str());
     return eng::MenuItemSprite::create(eng::Sprite::create(), nullptr, nullptr,
                                        std::move(callback));
 }

@@ -137,7 +137,7 @@ void MissionScene::createPropertyRow(int value, float row) {
 
     r.bar = eng::ProgressBar::create("Property_Top.png");
     if (!r.bar) {
-        eng::log("%s: missing picture Property_Top.png", SCREEN);
+        eng::logOnce("%s: missing picture Property_Top.png", SCREEN);
         r.bar = eng::ProgressBar::create(eng::Sprite::create());
     }
     r.bar->setMidpoint({0, 0});

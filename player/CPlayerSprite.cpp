@@ -65,8 +65,8 @@ bool CPlayerSprite::createSprite(PLAYER_KINDS kind) {
         m_vecFrames.push_back(sprite);
     }
     if (m_vecFrames.empty())
-        eng::log("player: no bank frames for plane %02d; the fighter flies unseen",
-                 m_curData.nPlaneNum);
+        eng::logOnce("player: no bank frames for plane %02d; the fighter flies unseen",
+                     m_curData.nPlaneNum);
 
     m_pShieldSprite = eng::Sprite::createWithSpriteFrameName("ShieldTaken_01.png");
     if (!m_pShieldSprite)

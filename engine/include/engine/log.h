@@ -7,6 +7,13 @@
 namespace eng {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Logs the line unless the very same line was logged this way since the
+/// engine was last reset. For a resource that is missing or unusable and is
+/// asked for again and again (a picture per shot, a font per label, a sound
+/// per explosion): the log names it once instead of thousands of times.
+void logOnce(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Forgets the lines logOnce has logged (the engine's reset does this).
+void forgetLoggedOnce();
 /// Routes log lines elsewhere (tests capture them); an empty sink restores stderr.
 void setLogSink(std::function<void(const std::string&)> sink);
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace eng {
 
@@ -76,14 +75,14 @@ public:
     void addFrame(const std::string& name, SpriteFrame* frame);
     void removeAll();
     size_t size() const { return m_frames.size(); }
-    /// Logs that a picture asked for by name is missing, once per name: a
-    /// missing bullet picture would otherwise fill the log every frame.
+    /// Logs that a picture asked for by name is missing, once per name until
+    /// the engine's reset: a missing bullet picture would otherwise fill the
+    /// log every frame.
     void reportMissing(const std::string& name);
 
 private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> m_frames;
     std::vector<std::string> m_loadedFiles;
-    std::unordered_set<std::string> m_reportedMissing;
 };
 
 /// A node that draws a sprite frame. Anchor (0.5, 0.5); content size = the

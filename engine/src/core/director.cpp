@@ -225,6 +225,7 @@ void Director::reset() {
         old->cleanup();
     }
     m_context->clear();
+    forgetLoggedOnce(); // a fresh engine names what it misses again
     m_paused = false;
     m_animating = true;
     m_ending = false;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_set>
 
 namespace eng {
 
@@ -12,18 +13,16 @@ std::function<void(const std::string&)>& logSink() {
     return *sink;
 }
 
-} // namespace
+std::unordered_set<std::string>& loggedOnce() {
+    static auto* lines = new std::unordered_set<std::string>();
+    return *lines;
+}
 
-void log(const char* format, ...) {
-    if (!format)
-        return;
+std::string formatLine(const char* format, va_list args) {
     char buffer[512];
-    va_list args;
-    va_start(args, format);
     va_list again;
     va_copy(again, args);
     int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
     std::string line;
     if (length < 0) {
         line = format;
@@ -34,12 +33,42 @@ void log(const char* format, ...) {
         std::vsnprintf(line.data(), line.size() + 1, format, again);
     }
     va_end(again);
+    return line;
+}
 
+void emit(const std::string& line) {
     auto& sink = logSink();
     if (sink)
         sink(line);
     else
         std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+} // namespace
+
+void log(const char* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    emit(line);
+}
+
+void logOnce(const char* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    if (loggedOnce().insert(line).second)
+        emit(line);
+}
+
+void forgetLoggedOnce() {
+    loggedOnce().clear();
 }
 
 void setLogSink(std::function<void(const std::string&)> sink) {

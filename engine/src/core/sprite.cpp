@@ -38,7 +38,7 @@ Texture* TextureCache::load(const std::string& path) {
     std::string problem;
     const std::optional<PictureSize> size = readPngSize(full, problem);
     if (!size) {
-        log("texture: %s %s", full.c_str(), problem.c_str());
+        logOnce("texture: %s %s", full.c_str(), problem.c_str());
         return nullptr;
     }
     Renderer* renderer = Director::get().renderer();
@@ -46,7 +46,8 @@ Texture* TextureCache::load(const std::string& path) {
     const int limit = inPack ? textureLimit(renderer)
                              : std::min(kOutsidePackPictureLimit, textureLimit(renderer));
     if (size->width > limit || size->height > limit) {
-        log("texture: %s declares %d x %d pixels, more than the %d x %d allowed for a picture %s; "
+        logOnce(
+            "texture: %s declares %d x %d pixels, more than the %d x %d allowed for a picture %s; "
             "not loaded",
             full.c_str(), size->width, size->height, limit, limit,
             inPack ? "of the asset pack" : "from outside the asset pack");
@@ -280,7 +281,7 @@ int SpriteFrameCache::addFramesFromFile(const std::string& plistPath) {
         return 0;
     std::string text;
     if (!FileUtils::get().readFile(plistPath, text)) {
-        log("atlas: cannot read %s", full.c_str());
+        logOnce("atlas: cannot read %s", full.c_str());
         return 0;
     }
     int added = addFramesFromText(text, directoryOf(plistPath), plistPath);
@@ -321,12 +322,12 @@ int SpriteFrameCache::addFramesFromText(const std::string& text, const std::stri
     }
     std::string imagePath = joinPath(imageDir, imageName);
     if (!FileUtils::get().exists(imagePath)) {
-        log("atlas: %s: its picture %s is missing; no frames added", source, imageName.c_str());
+        logOnce("atlas: %s: its picture %s is missing; no frames added", source, imageName.c_str());
         return 0;
     }
     Texture* texture = TextureCache::get().load(imagePath); // logs why it cannot
     if (!texture) {
-        log("atlas: %s: no frames added", source);
+        logOnce("atlas: %s: no frames added", source);
         return 0;
     }
 
@@ -366,12 +367,10 @@ void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
 void SpriteFrameCache::removeAll() {
     m_frames.clear();
     m_loadedFiles.clear();
-    m_reportedMissing.clear();
 }
 
 void SpriteFrameCache::reportMissing(const std::string& name) {
-    if (m_reportedMissing.insert(name).second)
-        log("sprite: no frame named \"%s\"", name.c_str());
+    logOnce("sprite: no frame named \"%s\"", name.c_str());
 }
 
 // --- Sprite ------------------------------------------------------------------

@@ -83,7 +83,7 @@ Mix_Music* SdlAudio::music(const std::string& path) {
     const std::string full = FileUtils::get().fullPath(path);
     Mix_Music* music = Mix_LoadMUS(full.c_str());
     if (!music)
-        log("audio: music %s cannot be loaded (%s)", full.c_str(), Mix_GetError());
+        logOnce("audio: music %s cannot be loaded (%s)", full.c_str(), Mix_GetError());
     m_music.emplace(path, music);
     return music;
 }
@@ -95,7 +95,7 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     const std::string full = FileUtils::get().fullPath(path);
     Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
     if (!chunk)
-        log("audio: effect %s cannot be loaded (%s)", full.c_str(), Mix_GetError());
+        logOnce("audio: effect %s cannot be loaded (%s)", full.c_str(), Mix_GetError());
     m_chunks.emplace(path, chunk);
     return chunk;
 }

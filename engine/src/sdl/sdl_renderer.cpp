@@ -46,13 +46,13 @@ SdlRenderer::~SdlRenderer() {
 SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
-        log("texture: %s cannot be loaded (%s)", path.c_str(), IMG_GetError());
+        logOnce("texture: %s cannot be loaded (%s)", path.c_str(), IMG_GetError());
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     SDL_FreeSurface(surface);
     if (!texture) {
-        log("texture: %s cannot be made into a texture (%s)", path.c_str(), SDL_GetError());
+        logOnce("texture: %s cannot be made into a texture (%s)", path.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
