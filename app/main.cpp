@@ -1,6 +1,7 @@
 // korvanta: the game. With a display it opens the window; without one (or
 // with --headless) it runs the battle headless and reports what happened.
 
+#include "app/AssetPack.h"
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     if (options.strAssets.empty())
         options.strAssets = KORVANTA_ASSET_DIR;
     eng::FileUtils::get().setResourceRoot(options.strAssets);
+    // Without its pack the game can show nothing: one line says why, in a
+    // window as headless, and the program ends.
+    if (const std::string problem = findAssetPackProblem(options.strAssets); !problem.empty()) {
+        std::fprintf(stderr, "korvanta: %s\n", problem.c_str());
+        return ASSET_PACK_UNUSABLE;
+    }
     CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
                                               : static_cast<long>(CommonUtil::getCurrentTime()));
     REPLAY replay;
