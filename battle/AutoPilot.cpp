@@ -6,14 +6,9 @@
 #include "battle/GameScene.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetTable.h"
 #include "common/GameMath.h"
 #include "enemies/CArmySprite.h"
-#include "enemies/CBossFive.h"
-#include "enemies/CBossFour.h"
-#include "enemies/CBossSeven.h"
-#include "enemies/CBossSix.h"
-#include "enemies/CBossThree.h"
-#include "enemies/CBossTwo.h"
 #include "enemies/CDrone.h"
 #include "enemies/CEnemySprite.h"
 #include "enemies/CHelicopterSprite.h"
@@ -49,30 +44,14 @@ const std::array<eng::Vec2, kDirections> kRing = [] {
     return ring;
 }();
 
-/// The box a shot must touch to hurt `T`, empty while it cannot be hurt.
-template <class T> eng::Rect hittableBox(eng::Node* node) {
-    T* target = static_cast<T*>(node);
-    return target->isCheck() ? target->getCurBoundbox() : eng::Rect{};
-}
-
-/// The hittable box of the mission's boss: its current part, not its whole body.
+/// The hittable box of the mission's boss: its current part, not its whole
+/// body; empty while it cannot be hurt.
 eng::Rect bossTarget(eng::Node* boss) {
-    switch (CBullet::bossClassForLevel(CGlobalData::getSingleton().getCurLevelData().nLevel)) {
-    case 2:
-        return hittableBox<CBossTwo>(boss);
-    case 3:
-        return hittableBox<CBossThree>(boss);
-    case 4:
-        return hittableBox<CBossFour>(boss);
-    case 5:
-        return hittableBox<CBossFive>(boss);
-    case 6:
-        return hittableBox<CBossSix>(boss);
-    case 7:
-        return hittableBox<CBossSeven>(boss);
-    default:
-        return {}; // the commandos' boss takes no shots; its commandos do
-    }
+    const int kind =
+        CBullet::bossClassForLevel(CGlobalData::getSingleton().getCurLevelData().nLevel);
+    // No row for the commandos' boss: it takes no shots; its commandos do.
+    const TARGET_CALLS* calls = TARGET_TABLE::get().forBoss(kind);
+    return calls && calls->isCheck(boss) ? calls->getCurBoundbox(boss) : eng::Rect{};
 }
 
 /// The behaviour kind of the main gun's shots of fighter `kind` (PLAYER_KINDS).
