@@ -28,14 +28,41 @@ SdlAudio::SdlAudio() {
         return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floats, which do not saturate, so the limiter at the end sees
+    // the true sum and brings its peaks under full scale.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         log("audio: the sound device cannot be opened (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(kChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
+        m_limiter = std::make_unique<Limiter>(rate, channels);
+        m_mixChannels = std::max(1, channels);
+        Mix_SetPostMix(&SdlAudio::postMix, this);
+    } else {
+        log("audio: the mixer runs without its limiter (format %#x)", format);
+    }
     m_open = true;
+}
+
+void SdlAudio::postMix(void* self, Uint8* stream, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(float));
+    if (audio->m_limiter)
+        audio->m_limiter->process(samples, count / audio->m_mixChannels);
+    std::lock_guard<std::mutex> lock(audio->m_observerLock);
+    if (audio->m_observer)
+        audio->m_observer(samples, count);
+}
+
+void SdlAudio::setMixObserver(MixObserver observer) {
+    std::lock_guard<std::mutex> lock(m_observerLock);
+    m_observer = std::move(observer);
 }
 
 SdlAudio::~SdlAudio() {
@@ -49,6 +76,7 @@ void SdlAudio::shutdown() {
     if (m_open) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
     }
     for (auto& [path, chunk] : m_chunks) {
         if (chunk)

@@ -3,11 +3,15 @@
 // after it goes away) everything is silent but keeps working; after
 // shutdown() every call is a silent no-op.
 
+#include "audio_limiter.h"
 #include "engine/audio.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -48,6 +52,10 @@ public:
 
     /// Mixer channels: as many effects can sound at once.
     static constexpr int kChannels = 24;
+    /// The mix as it leaves for the device: interleaved stereo floats, full
+    /// scale 1.0. Called on the sound thread after the limiter; null stops it.
+    using MixObserver = std::function<void(const float* samples, int count)>;
+    void setMixObserver(MixObserver observer);
 
 private:
     Mix_Music* music(const std::string& path);
@@ -55,8 +63,15 @@ private:
     /// The channel of a live id, or -1 when that sound has ended or was replaced.
     int channelOf(unsigned id) const;
     void applyChannelVolume(int channel);
+    /// The mixer's last stage, on the sound thread.
+    static void postMix(void* self, Uint8* stream, int bytes);
 
     bool m_open = false;
+    /// Null when the device did not take floats (then the mix is left alone).
+    std::unique_ptr<Limiter> m_limiter;
+    int m_mixChannels = 2;
+    std::mutex m_observerLock; // the observer is read on the sound thread
+    MixObserver m_observer;
     bool m_shutDown = false;
     float m_musicVolume = 1, m_effectsVolume = 1;
     // Null entries remember files that failed, so they are logged once.
