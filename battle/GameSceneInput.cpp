@@ -127,7 +127,7 @@ void GameScene::createKeyControls() {
         [this]() -> eng::Node* {
             return m_pContinueItem->isVisible() ? m_pContinueItem : m_pTouchBackItem;
         },
-        Z_FOCUS);
+        Z_FOCUS, false); // in the fight the keys steer and bomb; only the panels have buttons
     addKeyListener();
 }
 

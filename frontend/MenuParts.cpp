@@ -125,13 +125,14 @@ bool MenuParts::isBackKey(eng::KeyCode key) {
 }
 
 eng::MenuFocus* MenuParts::addMenuFocus(eng::Node& layer, std::function<eng::Node*()> preferred,
-                                        int z) {
+                                        int z, bool showAtOnce) {
     if (!isDesktop())
         return nullptr;
     eng::MenuFocus* focus = eng::MenuFocus::create(FOCUS_FRAME, FOCUS_COLOR);
     if (!focus)
         return nullptr; // the frame's absence is logged; the mouse still works
     focus->setPreferred(std::move(preferred));
+    focus->setShowAtOnce(showAtOnce);
     layer.addChild(focus, z);
     return focus;
 }

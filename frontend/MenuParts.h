@@ -98,10 +98,11 @@ bool isDesktop();
 /// Whether `key` is one of the back keys (Escape, Backspace, the menu key).
 bool isBackKey(eng::KeyCode key);
 /// On the desktop, the keyboard highlight over the buttons of `layer`
-/// (added at `z`), first shown on what `preferred` names; null on a touch
-/// screen or when its picture is missing.
+/// (added at `z`), first shown on what `preferred` names, at once when the
+/// player arrives with the keys and `showAtOnce`; null on a touch screen or
+/// when its picture is missing.
 eng::MenuFocus* addMenuFocus(eng::Node& layer, std::function<eng::Node*()> preferred,
-                             int z = Z_FOCUS);
+                             int z = Z_FOCUS, bool showAtOnce = true);
 /// A screen's desktop keys: the back keys run `back`, the rest go to
 /// `focus` (which may be null). Nothing happens on a touch screen.
 void screenKey(eng::KeyCode key, eng::MenuFocus* focus, const std::function<void()>& back);

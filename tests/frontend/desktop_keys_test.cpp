@@ -110,6 +110,12 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] {
              return screen<MainUIScene>() != nullptr;
          }},
+        {"A screen reached with the keys shows its highlight at once",
+         [&] { show<MainUIScene>(MainUIScene::createScene()); },
+         {KeyCode::Return, KeyCode::Return, KeyCode::Return},
+         [&] {
+             return screen<LevelScene>() != nullptr;
+         }},
         {"Down shows the highlight on the first fighter; Return picks it",
          [&] { show<SelectScene>(SelectScene::createScene()); },
          {KeyCode::Down, KeyCode::Return},
@@ -182,6 +188,7 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         eng::Director::get().resume();
+        eng::InputDispatcher::get().removeAll(); // each case starts as if the mouse led
         c.open();
         press(c.keys);
         EXPECT_TRUE(c.result());

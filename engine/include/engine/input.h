@@ -93,6 +93,10 @@ public:
     /// to the observer (a playback's own events).
     void deliver(const InputEvent& event);
 
+    /// True when the player's last input was a key rather than a touch
+    /// (a screen that opens then shows its keyboard highlight at once).
+    bool keysLead() const { return m_keysLead; }
+
     size_t touchListenerCount() const { return m_touch.size(); }
     size_t accelerationListenerCount() const { return m_accel.size(); }
 
@@ -124,6 +128,7 @@ private:
     std::vector<Binding<AccelerationListener>> m_accel;
     std::vector<Binding<KeyListener>> m_key;
     std::vector<Claim> m_claims;
+    bool m_keysLead = false;
     // Reused snapshots for the events that come every frame (tilt, drags),
     // so delivering them allocates nothing once grown.
     std::vector<Binding<AccelerationListener>> m_accelScratch;

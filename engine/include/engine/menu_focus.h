@@ -44,6 +44,9 @@ public:
     /// Where the highlight first appears; the first target of the screen
     /// when this gives none.
     void setPreferred(std::function<Node*()> preferred) { m_preferred = std::move(preferred); }
+    /// Whether the highlight shows as soon as the screen opens when the
+    /// player came to it with the keys (the default).
+    void setShowAtOnce(bool atOnce) { m_showAtOnce = atOnce; }
     /// Moves the frame onto the target again, or hides it when the target is
     /// gone from the screen.
     void refresh();
@@ -60,6 +63,7 @@ private:
     Sprite* m_bars[4] = {};
     WeakRef<Node> m_focused;
     bool m_shown = false;
+    bool m_showAtOnce = true;
     std::function<Node*()> m_preferred;
     RefPtr<TouchListener> m_listener;
 };

@@ -66,6 +66,7 @@ void InputDispatcher::removeAll() {
     m_accel.clear();
     m_key.clear();
     m_claims.clear();
+    m_keysLead = false;
 }
 
 std::vector<InputDispatcher::Binding<TouchListener>>
@@ -163,6 +164,7 @@ void InputDispatcher::beginTouch(int id, Vec2 designPoint) {
     // A finger id that begins again lost its end somewhere: close the old touch first.
     cancelTouch(id);
     eraseDead(m_touch);
+    m_keysLead = false;
 
     Touch touch{id, designPoint, designPoint, designPoint};
     for (const auto& b : orderedTouchListeners()) {
@@ -248,6 +250,7 @@ void InputDispatcher::deliverAcceleration(const Acceleration& a) {
 }
 
 void InputDispatcher::deliverKey(KeyCode key) {
+    m_keysLead = true;
     eraseDead(m_key);
     std::vector<Binding<KeyListener>> snapshot = m_key;
     for (const auto& b : snapshot) {

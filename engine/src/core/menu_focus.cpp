@@ -78,6 +78,9 @@ void MenuFocus::onEnter() {
         };
     }
     InputDispatcher::get().addTouchListener(m_listener.get(), this);
+    // Whoever came here with the keys goes on with them.
+    if (m_showAtOnce && !m_shown && InputDispatcher::get().keysLead())
+        showFirst();
 }
 
 bool MenuFocus::isTarget(const Node* node) const {
