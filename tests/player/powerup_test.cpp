@@ -12,7 +12,6 @@ namespace {
 
 using test::CombatStage;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr eng::Color3 kOrange{250, 150, 35};
 constexpr eng::Color3 kRed{255, 0, 0};
 
