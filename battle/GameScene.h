@@ -108,17 +108,10 @@ public:
     const std::vector<eng::Sprite*>& getMapTiles() const { return m_vMapTiles; }
     const std::vector<CLOUD_DATA>& getLowClouds() const { return m_vLowClouds; }
     const std::vector<CLOUD_DATA>& getHighClouds() const { return m_vHighClouds; }
-    eng::Sprite* getAirport() const { return m_pAirport; }
     eng::Sprite* getHoldItemIcon() const { return m_pHoldItemIcon; }
-    eng::Sprite* getPauseBG() const { return m_pPauseBG; }
-    eng::Sprite* getScorePanel() const { return m_pScorePanel; }
     eng::MenuItem* getPauseItem() const { return m_pPauseItem; }
     eng::MenuItem* getBombItem() const { return m_pBombItem; }
-    eng::MenuItem* getBackMainItem() const { return m_pBackMainItem; }
     eng::MenuItem* getContinueItem() const { return m_pContinueItem; }
-    eng::MenuItem* getTouchBackItem() const { return m_pTouchBackItem; }
-    eng::ProgressBar* getHPBar() const { return m_pHPBar; }
-    eng::ProgressBar* getBombBar() const { return m_pBombBar; }
     eng::NumberLabel* getScoreLabel() const { return m_pScoreLabel; }
     eng::NumberLabel* getLifeLabel() const { return m_pLifeLabel; }
     eng::NumberLabel* getRocketLabel() const { return m_pRocketLabel; }

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "battle/GameScene.h"
+#include "common/scene_graph.h"
 #include "engine/headless.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
@@ -84,13 +85,13 @@ TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlayingOrPausesTheDesktopB
     app.onEnterBackground();
     app.onEnterForeground();
     EXPECT_TRUE(director.isPaused());
-    EXPECT_TRUE(battle->getPauseBG()->isVisible());
-    EXPECT_TRUE(battle->getContinueItem()->isVisible());
+    EXPECT_TRUE(test::findByFrame(battle, "PauseBG.png")->isVisible());
+    EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
     EXPECT_FALSE(audio.isMusicPlaying());
     // Losing focus again while paused changes nothing.
     app.onEnterBackground();
     app.onEnterForeground();
-    EXPECT_TRUE(battle->getContinueItem()->isVisible());
+    EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
     battle->continueCallback(nullptr);
     EXPECT_FALSE(director.isPaused());
     EXPECT_TRUE(audio.isMusicPlaying());

@@ -6,6 +6,7 @@
 #include "battle/GameScene.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "common/scene_graph.h"
 #include "engine/engine.h"
 #include "engine/headless.h"
 #include "player/CPlayerSprite.h"
@@ -27,6 +28,9 @@ protected:
         CGlobalData& global = CGlobalData::getSingleton();
         global.reloadFromStore();
         CommonUtil::setRandomSeed(1234);
+        // The battle's panels use the atlases the menus load before it.
+        for (const char* atlas : {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist"})
+            eng::SpriteFrameCache::get().addFramesFromFile(atlas);
         // Pictures the tests look at, in case the asset pack lacks them; the
         // pack's own replace them when the battle loads its atlases.
         for (const char* name : {"Cloud_01.png", "Cloud_02.png", "Cloud_03.png", "Cloud_04.png",
@@ -97,27 +101,20 @@ protected:
         FAIL() << "the fighter never became active";
     }
 
-    /// True when `node` is a sprite showing the frame `name`, or a button whose picture does.
     static bool showsFrame(const eng::Node* node, const char* name) {
-        const eng::SpriteFrame* frame = eng::SpriteFrameCache::get().getFrame(name);
-        if (!frame)
-            return false;
-        if (auto* sprite = dynamic_cast<const eng::Sprite*>(node))
-            return sprite->getSpriteFrame() == frame;
-        if (auto* item = dynamic_cast<const eng::MenuItemSprite*>(node))
-            return item->normalImage() && item->normalImage()->getSpriteFrame() == frame;
-        return false;
+        return test::showsFrame(node, name);
+    }
+    static eng::Node* findNode(eng::Node* root, const std::function<bool(eng::Node*)>& match) {
+        return test::findNode(root, match);
     }
 
-    /// The first node under `root` (depth first) for which `match` holds, or null.
-    static eng::Node* findNode(eng::Node* root, const std::function<bool(eng::Node*)>& match) {
-        for (eng::Node* child : root->getChildren()) {
-            if (match(child))
-                return child;
-            if (eng::Node* found = findNode(child, match))
-                return found;
-        }
-        return nullptr;
+    /// The battle layer's node (a button: `item`) showing `frame`, whose %s
+    /// stands for the language prefix; null when none does.
+    eng::Node* node(const char* frame) const {
+        return test::findByFrame(m_layer, test::langFrame(frame));
+    }
+    eng::MenuItem* item(const char* frame) const {
+        return test::findByFrame<eng::MenuItem>(m_layer, test::langFrame(frame));
     }
 
     /// The heads-up bar drawn on the picture `frame`: the health bar lies on

@@ -31,11 +31,11 @@ TEST_F(BattleTest, PauseStopsTheClockAndTheFighterUntilContinue) {
     const float clock = m_layer->getLevelTime();
     const eng::Vec2 where = fighter->getPosition();
     EXPECT_TRUE(eng::Director::get().isPaused());
-    EXPECT_TRUE(m_layer->getPauseBG()->isVisible());
-    EXPECT_TRUE(m_layer->getContinueItem()->isVisible());
-    EXPECT_TRUE(m_layer->getBackMainItem()->isVisible());
-    EXPECT_FALSE(m_layer->getPauseItem()->isEnabled());
-    EXPECT_FALSE(m_layer->getBombItem()->isEnabled());
+    EXPECT_TRUE(node("PauseBG.png")->isVisible());
+    EXPECT_TRUE(item("%sContinue.png")->isVisible());
+    EXPECT_TRUE(item("%sBackMain.png")->isVisible());
+    EXPECT_FALSE(item("Pause.png")->isEnabled());
+    EXPECT_FALSE(item("SupperBomb.png")->isEnabled());
     EXPECT_EQ(engine().audio().count("pauseMusic"), 1u);
     EXPECT_TRUE(sent(engine(), "showFullScreen"));
 
@@ -47,8 +47,8 @@ TEST_F(BattleTest, PauseStopsTheClockAndTheFighterUntilContinue) {
 
     m_layer->continueCallback(nullptr);
     EXPECT_FALSE(eng::Director::get().isPaused());
-    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
-    EXPECT_TRUE(m_layer->getPauseItem()->isEnabled());
+    EXPECT_FALSE(node("PauseBG.png")->isVisible());
+    EXPECT_TRUE(item("Pause.png")->isEnabled());
     EXPECT_EQ(engine().audio().count("resumeMusic"), 1u);
     EXPECT_EQ(engine().audio().count("playEffect", "sounds/Click_01.ogg"), 2u);
     step(5, true);
@@ -63,14 +63,15 @@ TEST_F(BattleTest, TappingThePanelButtonsPausesAndContinuesWithoutSteering) {
     CPlayerSprite* fighter = m_layer->getPlayer();
     const eng::Vec2 target = fighter->getTargetPoint();
     // The buttons sit below the top band; the menu keeps their taps to itself.
-    engine().tap(m_layer->getPauseItem()->getParent()->convertToWorldSpace(
-        m_layer->getPauseItem()->getPosition()));
+    engine().tap(
+        item("Pause.png")->getParent()->convertToWorldSpace(item("Pause.png")->getPosition()));
     EXPECT_TRUE(eng::Director::get().isPaused());
-    EXPECT_TRUE(m_layer->getContinueItem()->isVisible());
-    engine().tap(m_layer->getContinueItem()->getParent()->convertToWorldSpace(
-        m_layer->getContinueItem()->getPosition()));
+    EXPECT_TRUE(item("%sContinue.png")->isVisible());
+    engine().tap(item("%sContinue.png")
+                     ->getParent()
+                     ->convertToWorldSpace(item("%sContinue.png")->getPosition()));
     EXPECT_FALSE(eng::Director::get().isPaused());
-    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
+    EXPECT_FALSE(node("PauseBG.png")->isVisible());
     EXPECT_EQ(fighter->getTargetPoint(), target);
 }
 
@@ -174,7 +175,7 @@ TEST_F(BattleTest, BombButtonNeedsMoreThanNinetyNinePercent) {
     EXPECT_EQ(m_layer->getBombsFired(), 10) << "ten bombs over 0.9 s";
     step(60, true);
     EXPECT_EQ(m_layer->getBombsFired(), 10);
-    EXPECT_FLOAT_EQ(m_layer->getBombBar()->getPercentage(), 0.0f);
+    EXPECT_FLOAT_EQ(barOn("SupperBomb.png")->getPercentage(), 0.0f);
 }
 
 TEST_F(BattleTest, BackAfterAClearBriefsTheNextMissionExceptAfterSeven) {

@@ -47,8 +47,8 @@ TEST_F(BattleTest, ClearRunsApproachLandingAndResultInOrder) {
     EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_APPROACH);
     EXPECT_EQ(fighter->getCurState(), CPlayerSprite::PLAYER_STATE_AUTO_FLY);
     EXPECT_EQ(fighter->getLocalZOrder(), 20);
-    ASSERT_NE(m_layer->getAirport(), nullptr);
-    EXPECT_TRUE(m_layer->getAirport()->isVisible()) << "mission 1 shows its airport";
+    ASSERT_NE(node("Airport.png"), nullptr);
+    EXPECT_TRUE(node("Airport.png")->isVisible()) << "mission 1 shows its airport";
 
     // The airport scrolls in at map speed, the fighter lands, 2 s later the
     // panel opens and the (empty) reward is counted up.
@@ -56,9 +56,9 @@ TEST_F(BattleTest, ClearRunsApproachLandingAndResultInOrder) {
     step(60 * 20, true, [&] { trail.note(m_layer->getState()); });
     EXPECT_EQ(trail.states, (std::vector<int>{2, 4, 5, 6, 7, 8}));
     EXPECT_FLOAT_EQ(m_layer->getLevelTime(), clock) << "the battle clock runs only in the waves";
-    EXPECT_TRUE(m_layer->getScorePanel()->isVisible());
-    EXPECT_TRUE(m_layer->getTouchBackItem()->isVisible());
-    EXPECT_FALSE(m_layer->getPauseItem()->isVisible());
+    EXPECT_TRUE(node("MainBG.png")->isVisible());
+    EXPECT_TRUE(item("%sTouchBack.png")->isVisible());
+    EXPECT_FALSE(item("Pause.png")->isVisible());
     EXPECT_EQ(fighter->getCurState(), CPlayerSprite::PLAYER_STATE_ARRIVED);
 }
 
@@ -67,8 +67,8 @@ TEST_F(BattleTest, AirportOfMissionsOtherThanOneAndFiveIsHidden) {
     waitForActiveFighter();
     global().setLevelClear(true);
     step(1, true);
-    ASSERT_NE(m_layer->getAirport(), nullptr);
-    EXPECT_FALSE(m_layer->getAirport()->isVisible());
+    ASSERT_NE(node("Airport.png"), nullptr);
+    EXPECT_FALSE(node("Airport.png")->isVisible());
     step(60 * 20, true);
     EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_FINISHED);
 }
@@ -89,9 +89,9 @@ TEST_F(BattleTest, ThreeFightersLostEndInFailure) {
     EXPECT_EQ(lives, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(trail.states, (std::vector<int>{2, 7}));
     EXPECT_TRUE(eng::Director::get().isPaused());
-    EXPECT_FALSE(m_layer->getPauseItem()->isEnabled());
-    EXPECT_FALSE(m_layer->getBombItem()->isEnabled());
-    EXPECT_TRUE(m_layer->getScorePanel()->isVisible());
+    EXPECT_FALSE(item("Pause.png")->isEnabled());
+    EXPECT_FALSE(item("SupperBomb.png")->isEnabled());
+    EXPECT_TRUE(node("MainBG.png")->isVisible());
     EXPECT_EQ(global().getLife(), 0);
 
     // Paused for good: the count-up waits for the back button.

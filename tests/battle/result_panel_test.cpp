@@ -60,7 +60,7 @@ protected:
     }
     std::vector<std::string> texts() {
         std::vector<eng::NumberLabel*> labels;
-        collectLabels(m_layer->getScorePanel(), labels);
+        collectLabels(node("MainBG.png"), labels);
         std::vector<std::string> out;
         for (eng::NumberLabel* label : labels)
             out.push_back(label->getString());
@@ -85,7 +85,7 @@ TEST_F(ResultPanelTest, StarsFollowTheDestroyPercentage) {
         char percent[8];
         std::snprintf(percent, sizeof percent, "%03d", c.destroyed);
         EXPECT_EQ(texts()[PERCENT], percent);
-        EXPECT_EQ(shownStars(m_layer->getScorePanel()).size(), c.stars) << c.destroyed << " %";
+        EXPECT_EQ(shownStars(node("MainBG.png")).size(), c.stars) << c.destroyed << " %";
     }
 }
 
@@ -122,10 +122,10 @@ TEST_F(ResultPanelTest, RewardOfAClearIsCountedIntoScoreAndPointsThenBooked) {
     global().setLevelClear(true);
     m_layer->scoreCurLevel();
     EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_RESULT);
-    EXPECT_TRUE(m_layer->getScorePanel()->isVisible());
-    EXPECT_TRUE(m_layer->getTouchBackItem()->isVisible());
-    EXPECT_FALSE(m_layer->getPauseItem()->isVisible());
-    EXPECT_FALSE(m_layer->getBombItem()->isVisible());
+    EXPECT_TRUE(node("MainBG.png")->isVisible());
+    EXPECT_TRUE(item("%sTouchBack.png")->isVisible());
+    EXPECT_FALSE(item("Pause.png")->isVisible());
+    EXPECT_FALSE(item("SupperBomb.png")->isVisible());
     EXPECT_EQ(engine().messages().messages().back(), eng::Bridge::encode("showFullScreen"));
     auto expectShown = [&](const char* when, int score, int point, int rewardScore,
                            int rewardPoint) {
@@ -187,7 +187,7 @@ TEST_F(ResultPanelTest, AFailureShowsItsTitleNoRewardAndStarsForWhatWasDestroyed
         step(120, true);
     }
     ASSERT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_RESULT);
-    eng::Sprite* title = dynamic_cast<eng::Sprite*>(m_layer->getScorePanel()->getChildren()[0]);
+    eng::Sprite* title = dynamic_cast<eng::Sprite*>(node("MainBG.png")->getChildren()[0]);
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(
         title->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame("EN_FailScoreTitle.png")));
@@ -200,7 +200,7 @@ TEST_F(ResultPanelTest, AFailureShowsItsTitleNoRewardAndStarsForWhatWasDestroyed
     char shown[8];
     std::snprintf(shown, sizeof shown, "%03d", percent);
     EXPECT_EQ(t[PERCENT], shown);
-    EXPECT_EQ(shownStars(m_layer->getScorePanel()).size(), static_cast<size_t>(percent / 20));
+    EXPECT_EQ(shownStars(node("MainBG.png")).size(), static_cast<size_t>(percent / 20));
 }
 
 TEST_F(ResultPanelTest, BackBeforeTheCountUpEndsBooksTheWholeReward) {

@@ -17,8 +17,8 @@ TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
     // The lives label was made before the fighter took its life.
     EXPECT_EQ(m_layer->getLifeLabel()->getString(), "3");
     EXPECT_EQ(global().getLife(), 2);
-    EXPECT_FALSE(m_layer->getScorePanel()->isVisible());
-    EXPECT_FALSE(m_layer->getPauseBG()->isVisible());
+    EXPECT_FALSE(node("MainBG.png")->isVisible());
+    EXPECT_FALSE(node("PauseBG.png")->isVisible());
     EXPECT_EQ(m_layer->getLowClouds().size(), 32u);
     EXPECT_EQ(engine().audio().count("playMusic", "sounds/Level01.ogg"), 1u);
 
@@ -28,7 +28,7 @@ TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
     EXPECT_EQ(m_layer->getLifeLabel()->getString(), "2");
     EXPECT_EQ(m_layer->getScoreLabel()->getString(), "0001234");
     EXPECT_EQ(m_layer->getRocketLabel()->getString(), "07");
-    EXPECT_FLOAT_EQ(m_layer->getHPBar()->getPercentage(), 100.0f);
+    EXPECT_FLOAT_EQ(barOn("GameBG.png")->getPercentage(), 100.0f);
 }
 
 TEST_F(BattleTest, ABattleAsksForARatingOnlyWhenThePromptIsDue) {

@@ -6,6 +6,7 @@
 #include "frontend_fixture.h"
 
 #include "battle/GameScene.h"
+#include "common/scene_graph.h"
 #include "frontend/LevelScene.h"
 #include "frontend/MainUIScene.h"
 #include "frontend/MissionScene.h"
@@ -145,21 +146,23 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] { battle(); },
          {KeyCode::Back},
          [&] {
-             return screen<GameScene>()->getContinueItem()->isVisible() &&
+             return test::findByFrame(screen<GameScene>(), test::langFrame("%sContinue.png"))
+                        ->isVisible() &&
                     eng::Director::get().isPaused();
          }},
         {"Escape on the pause panel continues",
          [&] { battle(); },
          {KeyCode::Back, KeyCode::Back},
          [&] {
-             return !screen<GameScene>()->getContinueItem()->isVisible() &&
+             return !test::findByFrame(screen<GameScene>(), test::langFrame("%sContinue.png"))
+                         ->isVisible() &&
                     !eng::Director::get().isPaused();
          }},
         {"P pauses and P resumes",
          [&] { battle(); },
          {KeyCode::Pause, KeyCode::Pause, KeyCode::Pause},
          [&] {
-             return screen<GameScene>()->getPauseBG()->isVisible() &&
+             return test::findByFrame(screen<GameScene>(), "PauseBG.png")->isVisible() &&
                     eng::Director::get().isPaused();
          }},
         {"On the pause panel the highlight goes up to Main menu, and Return presses it",
@@ -182,7 +185,7 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] { battle(); },
          {KeyCode::Left, KeyCode::Up, KeyCode::Return},
          [&] {
-             return !screen<GameScene>()->getPauseBG()->isVisible();
+             return !test::findByFrame(screen<GameScene>(), "PauseBG.png")->isVisible();
          }},
     };
     for (const Case& c : cases) {
