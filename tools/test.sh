@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The checks every change passes: the include rules, the trigonometry rule and
-# the formatting, then
-# every test three times from the presets of CMakePresets.json: a GCC build,
-# one under AddressSanitizer and UndefinedBehaviorSanitizer, and one built
-# with clang; all three treat warnings as errors. Benchmarks are built but
+# the formatting, then every test three times from the presets of
+# CMakePresets.json: a GCC build, one under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and one built with clang; all three treat
+# warnings as errors. Benchmarks are built but
 # not run (they measure speed; run them by hand).
 set -euo pipefail
 cd "$(dirname "$0")/.."
