@@ -68,16 +68,7 @@ public:
     // --- Read-only views for tests ------------------------------------------------
     int getCurItem() const { return m_nCurItem; }
     const std::vector<eng::MenuItem*>& getMainItems() const { return m_vMainItems; }
-    eng::MenuItem* getLeftArrow() const { return m_pLeftArrow; }
-    eng::MenuItem* getRightArrow() const { return m_pRightArrow; }
     eng::Sprite* getBackground() const { return m_pBackground; }
-    eng::Sprite* getTitle() const { return m_pTitle; }
-    eng::Sprite* getTitle0() const { return m_pTitle0; }
-    eng::MenuItem* getExitFrame() const { return m_pExitFrame; }
-    eng::MenuItem* getYesItem() const { return m_pYesItem; }
-    eng::MenuItem* getNoItem() const { return m_pNoItem; }
-    eng::MenuItem* getRateItem() const { return m_pRateItem; }
-    eng::MenuItem* getMoreGameItem() const { return m_pMoreGameItem; }
     eng::MenuItem* getBackItem() const { return m_pBackItem; }
     eng::Menu* getOptionMenu() const { return m_pOptionMenu; }
     /// The sliders are null when their pictures are missing.

@@ -60,7 +60,8 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          {KeyCode::Return},
          [&] {
              MainUIScene* menu = screen<MainUIScene>();
-             return menu && !eng::Director::get().isEnding() && !menu->getYesItem()->isVisible() &&
+             return menu && !eng::Director::get().isEnding() &&
+                    !itemOf(menu, "%sYes.png")->isVisible() &&
                     focusOf(menu)->getFocused() == menu->getMainItems()[0];
          }},
         {"Return twice presses New game",
@@ -74,16 +75,16 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          {KeyCode::Back},
          [&] {
              MainUIScene* menu = screen<MainUIScene>();
-             return !eng::Director::get().isEnding() && menu->getYesItem()->isVisible() &&
-                    menu->getNoItem()->isVisible();
+             return !eng::Director::get().isEnding() && itemOf(menu, "%sYes.png")->isVisible() &&
+                    itemOf(menu, "%sNo.png")->isVisible();
          }},
         {"Backspace on the confirmation goes back to the carousel",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
          {KeyCode::Backspace, KeyCode::Backspace},
          [&] {
              MainUIScene* menu = screen<MainUIScene>();
-             return !eng::Director::get().isEnding() && !menu->getYesItem()->isVisible() &&
-                    menu->getLeftArrow()->isVisible();
+             return !eng::Director::get().isEnding() && !itemOf(menu, "%sYes.png")->isVisible() &&
+                    itemOf(menu, "LeftArrow.png")->isVisible();
          }},
         {"Right and Left turn the carousel",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },

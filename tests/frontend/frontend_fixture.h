@@ -3,6 +3,7 @@
 // state in an in-memory store. Screens are driven by taps in design
 // coordinates on the centre of a button, as a player would press it.
 
+#include "common/scene_graph.h"
 #include "engine/engine.h"
 #include "engine/headless.h"
 #include "state/GlobalData.h"
@@ -67,6 +68,15 @@ protected:
     void tap(const eng::Node* node) {
         engine().tap(centreOf(node));
         engine().step(1);
+    }
+
+    /// The node under `root` (a button: itemOf) showing `frame`, whose %s
+    /// stands for the language prefix; null when none does.
+    static eng::Node* nodeOf(eng::Node* root, const char* frame) {
+        return test::findByFrame(root, test::langFrame(frame));
+    }
+    static eng::MenuItem* itemOf(eng::Node* root, const char* frame) {
+        return test::findByFrame<eng::MenuItem>(root, test::langFrame(frame));
     }
 
     /// Clicks played since the last clear.

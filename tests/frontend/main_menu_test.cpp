@@ -23,12 +23,14 @@ protected:
     /// Turns the carousel to `index` with the right arrow and taps it.
     void choose(int index) {
         while (m_menu->getCurItem() != index)
-            tap(m_menu->getRightArrow());
+            tap(itemOf(m_menu, "RightArrow.png"));
         tap(m_menu->getMainItems()[static_cast<size_t>(index)]);
     }
     bool carouselShown() const {
-        return m_menu->getLeftArrow()->isVisible() && m_menu->getRightArrow()->isVisible() &&
-               m_menu->getRateItem()->isVisible() && m_menu->getMoreGameItem()->isVisible() &&
+        return itemOf(m_menu, "LeftArrow.png")->isVisible() &&
+               itemOf(m_menu, "RightArrow.png")->isVisible() &&
+               itemOf(m_menu, "%sGameMute.png")->isVisible() &&
+               itemOf(m_menu, "%sMoreGame.png")->isVisible() &&
                m_menu->getIconStrip()->isVisible() &&
                m_menu->getMainItems()[static_cast<size_t>(m_menu->getCurItem())]->isVisible();
     }
@@ -38,9 +40,10 @@ protected:
                 return true;
         // The icon strip goes with the carousel: over a page its icons would
         // cover the option boxes and take their taps.
-        return m_menu->getLeftArrow()->isVisible() || m_menu->getRightArrow()->isVisible() ||
-               m_menu->getRateItem()->isVisible() || m_menu->getMoreGameItem()->isVisible() ||
-               m_menu->getIconStrip()->isVisible();
+        return itemOf(m_menu, "LeftArrow.png")->isVisible() ||
+               itemOf(m_menu, "RightArrow.png")->isVisible() ||
+               itemOf(m_menu, "%sGameMute.png")->isVisible() ||
+               itemOf(m_menu, "%sMoreGame.png")->isVisible() || m_menu->getIconStrip()->isVisible();
     }
     bool dimmed() const { return m_menu->getBackground()->getColor() == eng::Color3{51, 51, 51}; }
 
@@ -67,10 +70,10 @@ TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonI
     ASSERT_EQ(items.size(), 5u);
     // Left from the first entry wraps to the last, then right steps all the
     // way round and wraps from the last back to the first.
-    tap(m_menu->getLeftArrow());
+    tap(itemOf(m_menu, "LeftArrow.png"));
     std::vector<int> seen{m_menu->getCurItem()};
     for (int i = 0; i < 5; ++i) {
-        tap(m_menu->getRightArrow());
+        tap(itemOf(m_menu, "RightArrow.png"));
         seen.push_back(m_menu->getCurItem());
     }
     EXPECT_EQ(seen, (std::vector<int>{4, 0, 1, 2, 3, 4}));
@@ -78,7 +81,7 @@ TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonI
 
     for (int cur = 0; cur < 5; ++cur) {
         while (m_menu->getCurItem() != cur)
-            tap(m_menu->getRightArrow());
+            tap(itemOf(m_menu, "RightArrow.png"));
         const size_t prev = static_cast<size_t>((cur + 4) % 5),
                      next = static_cast<size_t>((cur + 1) % 5);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -101,7 +104,7 @@ TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonI
 
     // A tap on a preview neighbour opens nothing.
     while (m_menu->getCurItem() != MainUIScene::ITEM_NEW_GAME)
-        tap(m_menu->getRightArrow());
+        tap(itemOf(m_menu, "RightArrow.png"));
     tap(items[MainUIScene::ITEM_HIGH_SCORES]);
     EXPECT_FALSE(m_menu->getHighScorePanel()->isVisible());
     EXPECT_EQ(screen<MainUIScene>(), m_menu);
@@ -133,16 +136,16 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
         choose(c.item);
         EXPECT_TRUE(c.pageShown(m_menu)) << c.item;
         EXPECT_TRUE(dimmed()) << c.item;
-        EXPECT_FALSE(m_menu->getTitle()->isVisible()) << c.item;
-        EXPECT_FALSE(m_menu->getTitle0()->isVisible()) << "no subtitle behind the page";
+        EXPECT_FALSE(nodeOf(m_menu, "%sTitle.png")->isVisible()) << c.item;
+        EXPECT_FALSE(nodeOf(m_menu, "%sTitle0.png")->isVisible()) << "no subtitle behind the page";
         EXPECT_FALSE(anyCarouselPartShown()) << c.item;
         EXPECT_TRUE(m_menu->getBackItem()->isVisible()) << c.item;
 
         tap(m_menu->getBackItem());
         EXPECT_FALSE(c.pageShown(m_menu)) << c.item;
         EXPECT_EQ(m_menu->getBackground()->getColor(), original) << c.item;
-        EXPECT_TRUE(m_menu->getTitle()->isVisible()) << c.item;
-        EXPECT_TRUE(m_menu->getTitle0()->isVisible()) << c.item;
+        EXPECT_TRUE(nodeOf(m_menu, "%sTitle.png")->isVisible()) << c.item;
+        EXPECT_TRUE(nodeOf(m_menu, "%sTitle0.png")->isVisible()) << c.item;
         EXPECT_FALSE(m_menu->getBackItem()->isVisible()) << c.item;
         EXPECT_TRUE(carouselShown()) << c.item;
         EXPECT_EQ(m_menu->getCurItem(), c.item) << "the carousel comes back where it was";
@@ -152,23 +155,23 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
 TEST_F(MainMenuTest, ExitConfirmationKeepsTheTitleAndNoBringsTheCarouselBack) {
     openMenu();
     choose(MainUIScene::ITEM_EXIT);
-    EXPECT_TRUE(m_menu->getExitFrame()->isVisible());
-    EXPECT_TRUE(m_menu->getYesItem()->isVisible());
-    EXPECT_TRUE(m_menu->getNoItem()->isVisible());
-    EXPECT_FALSE(m_menu->getExitFrame()->isEnabled()) << "the frame itself takes no tap";
+    EXPECT_TRUE(itemOf(m_menu, "%sISExit.png")->isVisible());
+    EXPECT_TRUE(itemOf(m_menu, "%sYes.png")->isVisible());
+    EXPECT_TRUE(itemOf(m_menu, "%sNo.png")->isVisible());
+    EXPECT_FALSE(itemOf(m_menu, "%sISExit.png")->isEnabled()) << "the frame itself takes no tap";
     EXPECT_FALSE(dimmed());
-    EXPECT_TRUE(m_menu->getTitle()->isVisible());
-    EXPECT_TRUE(m_menu->getTitle0()->isVisible());
+    EXPECT_TRUE(nodeOf(m_menu, "%sTitle.png")->isVisible());
+    EXPECT_TRUE(nodeOf(m_menu, "%sTitle0.png")->isVisible());
     EXPECT_FALSE(anyCarouselPartShown());
 
-    tap(m_menu->getNoItem());
-    EXPECT_FALSE(m_menu->getExitFrame()->isVisible());
-    EXPECT_FALSE(m_menu->getYesItem()->isVisible());
+    tap(itemOf(m_menu, "%sNo.png"));
+    EXPECT_FALSE(itemOf(m_menu, "%sISExit.png")->isVisible());
+    EXPECT_FALSE(itemOf(m_menu, "%sYes.png")->isVisible());
     EXPECT_TRUE(carouselShown());
     EXPECT_FALSE(eng::Director::get().isEnding());
 
     choose(MainUIScene::ITEM_EXIT);
-    tap(m_menu->getYesItem());
+    tap(itemOf(m_menu, "%sYes.png"));
     EXPECT_TRUE(eng::Director::get().isEnding()) << "Yes ends the game";
 }
 
@@ -182,12 +185,12 @@ TEST_F(MainMenuTest, NewGameOpensFighterSelection) {
 TEST_F(MainMenuTest, RateAndMoreGamesSendStoreLinksWithoutAClick) {
     openMenu();
     engine().messages().clear();
-    tap(m_menu->getRateItem());
-    tap(m_menu->getMoreGameItem());
+    tap(itemOf(m_menu, "%sGameMute.png"));
+    tap(itemOf(m_menu, "%sMoreGame.png"));
     store().setString("promoted_package", "x\",\"url\":\"http://elsewhere");
-    tap(m_menu->getMoreGameItem());
+    tap(itemOf(m_menu, "%sMoreGame.png"));
     store().setString("promoted_package", "org.example.flight");
-    tap(m_menu->getMoreGameItem());
+    tap(itemOf(m_menu, "%sMoreGame.png"));
     const std::vector<std::string> expected = {
         eng::Bridge::encode("openURL", {{"url", "comment_url"}}),
         eng::Bridge::encode("openURL", {{"url", "market://details?id=com.korvanta.moregames"}}),
@@ -298,8 +301,8 @@ TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitDialogOnEveryPage) {
         EXPECT_FALSE(dialog->isVisible()) << c.page;
         if (m_menu->getBackItem()->isVisible())
             tap(m_menu->getBackItem());
-        if (m_menu->getNoItem()->isVisible())
-            tap(m_menu->getNoItem());
+        if (itemOf(m_menu, "%sNo.png")->isVisible())
+            tap(itemOf(m_menu, "%sNo.png"));
     }
     EXPECT_FALSE(eng::Director::get().isEnding());
 }

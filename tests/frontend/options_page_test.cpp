@@ -13,7 +13,7 @@ protected:
         m_menu = show<MainUIScene>(MainUIScene::createScene());
         ASSERT_NE(m_menu, nullptr);
         while (m_menu->getCurItem() != MainUIScene::ITEM_OPTIONS)
-            tap(m_menu->getRightArrow());
+            tap(itemOf(m_menu, "RightArrow.png"));
         tap(m_menu->getMainItems()[MainUIScene::ITEM_OPTIONS]);
         ASSERT_TRUE(m_menu->getOptionMenu()->isVisible());
     }
@@ -151,7 +151,7 @@ TEST_F(OptionsPageTest, LeavingAnotherPageWritesNoOptions) {
     tap(m_menu->getBackItem());
     EXPECT_FLOAT_EQ(store().getFloat("Difficulty", -1), 0.9f);
     m_menu->getDifficultySlider()->setValue(0.4f); // hidden now; only memory changes
-    tap(m_menu->getRightArrow());                  // help
+    tap(itemOf(m_menu, "RightArrow.png"));         // help
     tap(m_menu->getMainItems()[MainUIScene::ITEM_HELP]);
     tap(m_menu->getBackItem());
     EXPECT_FLOAT_EQ(store().getFloat("Difficulty", -1), 0.9f);
