@@ -68,21 +68,18 @@ public:
     // --- Read-only views for tests ------------------------------------------------
     int getCurItem() const { return m_nCurItem; }
     const std::vector<eng::MenuItem*>& getMainItems() const { return m_vMainItems; }
-    eng::Sprite* getBackground() const { return m_pBackground; }
     eng::MenuItem* getBackItem() const { return m_pBackItem; }
     eng::Menu* getOptionMenu() const { return m_pOptionMenu; }
     /// The sliders are null when their pictures are missing.
     eng::Slider* getMusicSlider() const { return m_pMusicSlider; }
     eng::Slider* getFXSlider() const { return m_pFXSlider; }
     eng::Slider* getDifficultySlider() const { return m_pDifficultySlider; }
-    eng::Sprite* getOptionPanel() const { return m_pOptionPanel; }
     eng::MenuItemToggle* getMusicToggle() const { return m_pMusicToggle; }
     eng::MenuItemToggle* getFXToggle() const { return m_pFXToggle; }
     eng::MenuItemToggle* getTouchToggle() const { return m_pTouchToggle; }
     eng::MenuItemToggle* getGravityToggle() const { return m_pGravityToggle; }
     eng::MenuItemToggle* getRunToggle() const { return m_pRunToggle; }
     eng::MenuItemToggle* getDoubleToggle() const { return m_pDoubleToggle; }
-    eng::Sprite* getHighScorePanel() const { return m_pHighScorePanel; }
     eng::NumberLabel* getTotalScoreLabel() const { return m_pTotalScoreLabel; }
     /// Best-score labels of missions 1 to 8, in order.
     const std::vector<eng::NumberLabel*>& getLevelScoreLabels() const { return m_vLevelLabels; }

@@ -103,8 +103,8 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          {KeyCode::Back},
          [&] {
              MainUIScene* menu = screen<MainUIScene>();
-             return !menu->getOptionPanel()->isVisible() && !menu->getBackItem()->isVisible() &&
-                    store().getBool("Music", false);
+             return !nodeOf(menu, "%sOption.png")->isVisible() &&
+                    !menu->getBackItem()->isVisible() && store().getBool("Music", false);
          }},
         {"Escape on fighter selection returns to the main menu",
          [&] { show<SelectScene>(SelectScene::createScene()); },

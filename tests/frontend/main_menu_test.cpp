@@ -45,7 +45,9 @@ protected:
                itemOf(m_menu, "%sGameMute.png")->isVisible() ||
                itemOf(m_menu, "%sMoreGame.png")->isVisible() || m_menu->getIconStrip()->isVisible();
     }
-    bool dimmed() const { return m_menu->getBackground()->getColor() == eng::Color3{51, 51, 51}; }
+    bool dimmed() const {
+        return nodeOf(m_menu, "MainBG.png")->getColor() == eng::Color3{51, 51, 51};
+    }
 
     MainUIScene* m_menu = nullptr;
 };
@@ -106,7 +108,7 @@ TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonI
     while (m_menu->getCurItem() != MainUIScene::ITEM_NEW_GAME)
         tap(itemOf(m_menu, "RightArrow.png"));
     tap(items[MainUIScene::ITEM_HIGH_SCORES]);
-    EXPECT_FALSE(m_menu->getHighScorePanel()->isVisible());
+    EXPECT_FALSE(nodeOf(m_menu, "%sHighScore.png")->isVisible());
     EXPECT_EQ(screen<MainUIScene>(), m_menu);
 }
 
@@ -117,11 +119,11 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
     } cases[] = {
         {MainUIScene::ITEM_HIGH_SCORES,
          [](MainUIScene* m) {
-             return m->getHighScorePanel()->isVisible();
+             return nodeOf(m, "%sHighScore.png")->isVisible();
          }},
         {MainUIScene::ITEM_OPTIONS,
          [](MainUIScene* m) {
-             return m->getOptionPanel()->isVisible() && m->getOptionMenu()->isVisible() &&
+             return nodeOf(m, "%sOption.png")->isVisible() && m->getOptionMenu()->isVisible() &&
                     m->getMusicSlider()->isVisible() && m->getFXSlider()->isVisible() &&
                     m->getDifficultySlider()->isVisible();
          }},
@@ -131,7 +133,7 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
          }},
     };
     openMenu();
-    const eng::Color3 original = m_menu->getBackground()->getColor();
+    const eng::Color3 original = nodeOf(m_menu, "MainBG.png")->getColor();
     for (const Case& c : cases) {
         choose(c.item);
         EXPECT_TRUE(c.pageShown(m_menu)) << c.item;
@@ -143,7 +145,7 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
 
         tap(m_menu->getBackItem());
         EXPECT_FALSE(c.pageShown(m_menu)) << c.item;
-        EXPECT_EQ(m_menu->getBackground()->getColor(), original) << c.item;
+        EXPECT_EQ(nodeOf(m_menu, "MainBG.png")->getColor(), original) << c.item;
         EXPECT_TRUE(nodeOf(m_menu, "%sTitle.png")->isVisible()) << c.item;
         EXPECT_TRUE(nodeOf(m_menu, "%sTitle0.png")->isVisible()) << c.item;
         EXPECT_FALSE(m_menu->getBackItem()->isVisible()) << c.item;
