@@ -13,6 +13,8 @@ namespace {
 
 constexpr int Z_PAUSE = 60;
 constexpr int Z_RESULT = 61;
+/// The "Paused" title's centre below the pause panel's top edge.
+constexpr float PAUSED_TITLE_DROP = 27.0f;
 constexpr eng::Color3 RESULT_DIM{51, 51, 51};
 constexpr float DESIGN_HEIGHT = 800.0f;
 constexpr float RESULT_GAP = 95.0f;
@@ -45,6 +47,11 @@ void GameScene::createPausePanel(eng::Menu* menu) {
     m_pPauseBG->setPosition(m_winSize.width / 2, m_winSize.height / 2);
     m_pPauseBG->setVisible(false);
     addChild(m_pPauseBG, Z_PAUSE);
+    // The panel says the battle stands still.
+    eng::Sprite* title = makeSprite(langFrame("%sPaused.png"));
+    const eng::Size panel = m_pPauseBG->getContentSize();
+    title->setPosition(panel.width / 2, panel.height - PAUSED_TITLE_DROP);
+    m_pPauseBG->addChild(title);
 
     m_pBackMainItem = makeButton(langFrame("%sBackMain.png"), &GameScene::backMainCallback);
     m_pBackMainItem->setPosition(0, 0.04f * m_winSize.height);

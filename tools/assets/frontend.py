@@ -267,7 +267,7 @@ def high_score_page(lang):
     cv = Canvas(w, h, 2)
     for label_bottom in [455] + [330 - 46 * k for k in range(8)]:
         y = row_y(label_bottom)
-        cv.rect((325, y - 13, 450, y + 13), (8, 14, 26, 200), (90, 130, 180, 255), 1.0, radius=5)
+        cv.rect((329, y - 10.5, 446, y + 10.5), (8, 14, 26, 200), (90, 130, 180, 255), 1.0, radius=4)
     cv.line([(24, row_y(392)), (w - 24, row_y(392))], (120, 170, 220, 160), 1.0)
     img.alpha_composite(cv.result())
     _rows(img, lang, [(row_y(455), text("total", lang))], 30, 26, fill=(255, 230, 140))
@@ -418,7 +418,8 @@ def fighter_button(lang, n):
     img.alpha_composite(cv.result())
     draw_text(img, (150, 28), text("fighter_n", lang) % n, lang, 18, fill=(170, 200, 235), stroke=1, anchor="lm")
     name = FIGHTER_NAMES[n][0 if lang == "EN" else 1]
-    draw_text(img, (150, 60), name, lang, 30, fill=(255, 230, 140), stroke=2, anchor="lm", max_w=220)
+    # The padlock's left edge is at x = W - 30; the name stops well before it.
+    draw_text(img, (150, 60), name, lang, 30, fill=(255, 230, 140), stroke=2, anchor="lm", max_w=w - 30 - 150 - 14)
     return img
 
 

@@ -89,13 +89,23 @@ def pause_button():
 
 
 def pause_bg():
-    """Its two buttons sit 32 points above and below its centre."""
+    """Its two buttons sit 32 points above and below its centre; the game
+    lays the "Paused" title over its top, right of the pause sign."""
     w, h = 320, 250
     img = frontend.panel(w, h)
     cv = Canvas(w, h, 4)
-    for x in (w / 2.0 - 13, w / 2.0 + 4):
+    for x in (34, 51):
         cv.rect((x, 14, x + 9, 40), (255, 230, 140, 255), OUTLINE, 1.4, radius=2)
     img.alpha_composite(cv.result())
+    return img
+
+
+def paused_title(lang):
+    """Centred 27 points below the pause panel's top edge."""
+    w, h = 200, 40
+    img = blank(w, h)
+    gradient_text(img, (w / 2.0, h / 2.0), "Paused" if lang == "EN" else "已暂停", lang, 30,
+                           frontend.GOLD_TOP, frontend.GOLD_BOTTOM, max_w=w - 10)
     return img
 
 
@@ -140,7 +150,9 @@ STAR_XS = (115, 177, 239, 301, 363)
 STAR_Y = 165
 
 PLATE_TEXT = {
-    "bonus": ("Bonus", "奖励"), "score": ("Score", "得分"), "points": ("Points", "点数"),
+    "bonus": ("Bonus", "奖励"), "score": ("Score", "得分"),
+    # The point balance (upgrade points the player holds) and the points this mission adds.
+    "balance": ("Upgrade pts", "升级点数"), "earned": ("Bonus pts", "奖励点数"),
     "destroyed": ("Destroyed", "摧毁率"),
 }
 
@@ -167,8 +179,8 @@ def result_plate(lang):
     white, gold = (230, 240, 255), (255, 230, 140)
     draw_text(img, (160, row(100)), PLATE_TEXT["bonus"][k], lang, 20, fill=gold, stroke=2, anchor="rm", max_w=140)
     draw_text(img, (160, row(66)), PLATE_TEXT["score"][k], lang, 20, fill=white, stroke=2, anchor="rm", max_w=140)
-    draw_text(img, (392, row(66)), PLATE_TEXT["points"][k], lang, 16, fill=white, stroke=2, anchor="rm", max_w=100)
-    draw_text(img, (392, row(100)), PLATE_TEXT["points"][k], lang, 16, fill=gold, stroke=2, anchor="rm", max_w=100)
+    draw_text(img, (392, row(66)), PLATE_TEXT["balance"][k], lang, 16, fill=white, stroke=2, anchor="rm", max_w=110)
+    draw_text(img, (392, row(100)), PLATE_TEXT["earned"][k], lang, 16, fill=gold, stroke=2, anchor="rm", max_w=110)
     draw_text(img, (288, row(25)), PLATE_TEXT["destroyed"][k], lang, 20, fill=white, stroke=2, anchor="rm", max_w=200)
     draw_text(img, (298 + 3 * gw + 10, row(25)), "%", "EN", 20, fill=white, stroke=2, anchor="lm")
     return img
@@ -248,12 +260,12 @@ BADGES = {
 def badge(lang, n):
     en, cn, col = BADGES[n]
     label = en if lang == "EN" else cn
-    w, h = 150, 44
+    w, h = 108, 32
     img = blank(w, h)
     cv = Canvas(w, h, 4)
-    cv.rect((3, 5, w - 3, h - 5), with_alpha(col, 230), OUTLINE, 2.0, radius=16)
-    cv.rect((7, 8, w - 7, h / 2.0), (255, 255, 255, 70), None, radius=10)
+    cv.rect((2, 3, w - 2, h - 3), with_alpha(col, 230), OUTLINE, 1.6, radius=12)
+    cv.rect((5, 5, w - 5, h / 2.0), (255, 255, 255, 70), None, radius=8)
     img.alpha_composite(cv.result())
-    draw_text(img, (w / 2.0, h / 2.0), label, lang, 24, fill=(255, 255, 240), stroke=2, max_w=w - 22, max_h=h - 10)
+    draw_text(img, (w / 2.0, h / 2.0), label, lang, 18, fill=(255, 255, 240), stroke=2, max_w=w - 14, max_h=h - 8)
     return img
 

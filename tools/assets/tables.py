@@ -221,6 +221,7 @@ UI_3 = [
     *one("HP.png", hud.bar),
     *one("Pause.png", hud.pause_button),
     *one("PauseBG.png", hud.pause_bg),
+    *each_lang("%sPaused.png", hud.paused_title),
     *each_lang("%sBackMain.png", frontend.small_button, "main_menu"),
     *each_lang("%sContinue.png", frontend.small_button, "continue"),
     *one("SupperBomb.png", hud.bomb_button),

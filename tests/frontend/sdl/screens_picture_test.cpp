@@ -2,6 +2,7 @@
 // pictures are found and the screen is not blank. With KORVANTA_SHOTS set to
 // a directory, each screen is also written there as a PNG for a look.
 
+#include "battle/GameScene.h"
 #include "bridge/ExitRecommendLayer.h"
 #include "bridge/IconRecommendLayer.h"
 #include "engine/desktop.h"
@@ -80,6 +81,25 @@ TEST(FrontendPictures, EveryScreenFindsItsPicturesAndDrawsSomething) {
         {"configuration", MissionScene::createScene,
          [](eng::Scene* s) {
              layerOf<MissionScene>(s)->adjustFighterCallback(nullptr);
+         }},
+        {"help-desktop",
+         [] {
+             eng::Director::get().setInputKind(eng::InputKind::Desktop);
+             return MainUIScene::createScene();
+         },
+         [](eng::Scene* s) {
+             MainUIScene* m = layerOf<MainUIScene>(s);
+             m->toLeftCallback(nullptr);
+             m->toLeftCallback(nullptr);
+             m->toMainCallback(nullptr);
+         }},
+        {"pause", GameScene::createScene,
+         [](eng::Scene* s) {
+             layerOf<GameScene>(s)->pauseCallback(nullptr);
+         }},
+        {"result", GameScene::createScene,
+         [](eng::Scene* s) {
+             layerOf<GameScene>(s)->scoreCurLevel();
          }},
     };
     const char* shots = std::getenv("KORVANTA_SHOTS");
