@@ -7,9 +7,15 @@
 #include <algorithm>
 
 void GameScene::moveMap(float dt) {
+    if (m_vMapTiles.empty())
+        return;
+    // The lower tile moves; each one above is placed from it, so rounding
+    // never opens a gap between them however long the map scrolls.
     const eng::Vec2 step = m_mapDir * m_levelData.fMapSpeed * dt;
-    for (eng::Sprite* tile : m_vMapTiles)
-        tile->setPosition(tile->getPosition() + step);
+    m_vMapTiles.front()->setPosition(m_vMapTiles.front()->getPosition() + step);
+    for (size_t i = 1; i < m_vMapTiles.size(); ++i)
+        m_vMapTiles[i]->setPosition(m_vMapTiles[i - 1]->getPosition() +
+                                    eng::Vec2{0, m_winSize.height});
     // The tile that left at the bottom goes on top of the other: the two
     // alternate endlessly.
     if (m_vMapTiles.size() > 1 && m_vMapTiles.front()->getPositionY() < -m_winSize.height / 2) {

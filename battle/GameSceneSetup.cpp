@@ -33,6 +33,8 @@ constexpr int LOW_CLOUD_PICTURES = 4;
 constexpr uint8_t HIGH_CLOUD_OPACITY = 170;
 
 constexpr int Z_MAP = 1;
+/// Points by which neighbouring map tiles overlap at their join.
+constexpr float MAP_JOIN_OVERLAP = 1.0f;
 constexpr int Z_LOW_CLOUD = 21;
 constexpr int Z_PLAYER = 42;
 constexpr int Z_HIGH_CLOUD = 51;
@@ -177,6 +179,11 @@ void GameScene::createMapTiles() {
     for (float y : {m_winSize.height / 2, 1.5f * m_winSize.height}) {
         eng::Sprite* tile = makeSprite(name);
         tile->setPosition(m_winSize.width / 2, y);
+        // Each tile reaches a little over its neighbour, so the join shows no
+        // seam whatever pixel it lands on; the art runs on seamlessly.
+        const float height = tile->getContentSize().height;
+        if (height > 0)
+            tile->setScaleY(1 + MAP_JOIN_OVERLAP / height);
         addChild(tile, Z_MAP);
         m_vMapTiles.push_back(tile);
     }
