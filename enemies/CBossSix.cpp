@@ -186,8 +186,8 @@ void CBossSix::underAttack(int damage) {
         showDamaged(m_pBody04Left, kBody04);
         showDamaged(m_pBody04Right, kBody04);
         // Only the spreads stop; the turrets go on aiming and firing.
-        stopAction(m_pFireAction);
-        m_pFireAction = nullptr;
+        stopAction(m_pFireAction.get());
+        m_pFireAction.reset();
         runEffect();
         return;
     }
@@ -198,7 +198,7 @@ void CBossSix::underAttack(int damage) {
     showDamaged(m_pGunRight, kGun);
     m_core.die();
     stopAllActions();
-    m_pLockAction = nullptr;
+    m_pLockAction.reset();
     runEffect();
 }
 

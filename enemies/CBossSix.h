@@ -73,8 +73,9 @@ private:
     eng::Sprite* m_pBody04Right = nullptr;
     eng::Sprite* m_pGunLeft = nullptr;
     eng::Sprite* m_pGunRight = nullptr;
-    eng::Action* m_pFireAction = nullptr; // the stage-one spreads
-    eng::Action* m_pLockAction = nullptr; // the turrets
+    // Held weakly: an action that ended is freed, and the handle reads null.
+    eng::WeakRef<eng::Action> m_pFireAction; // the stage-one spreads
+    eng::WeakRef<eng::Action> m_pLockAction; // the turrets
     float m_fRingTimer = 0;
     float m_fEscortTimer = 0;
 };
