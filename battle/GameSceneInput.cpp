@@ -44,12 +44,20 @@ bool GameScene::onTouchBegan(const eng::Touch& touch) {
 }
 
 void GameScene::onTouchMoved(const eng::Touch& touch) {
+    if (!m_pPlayer)
+        return;
+    eng::Vec2 at = touch.location;
     // A pointer outside the playfield (dragged off the window, a click in a
-    // letter-box bar) steers to the nearest point of its edge, so the
-    // fighter stays in sight.
-    const eng::Vec2 at{std::clamp(touch.location.x, 0.0f, m_winSize.width),
-                       std::clamp(touch.location.y, 0.0f, m_winSize.height)};
-    if (at.y < m_winSize.height - HUD_BAND && m_pPlayer)
+    // letter-box bar) steers to where the whole fighter stays in sight at
+    // that edge; a finger on the screen steers as it always has.
+    const eng::Size body = m_pPlayer->getContentSize();
+    const float halfW = std::min(body.width / 2, m_winSize.width / 2);
+    const float halfH = std::min(body.height / 2, m_winSize.height / 2);
+    if (at.x < 0 || at.x > m_winSize.width)
+        at.x = std::clamp(at.x, halfW, m_winSize.width - halfW);
+    if (at.y < 0)
+        at.y = halfH - TOUCH_OFFSET.y;
+    if (at.y < m_winSize.height - HUD_BAND)
         m_pPlayer->setTargetPoint(at + TOUCH_OFFSET);
 }
 

@@ -101,18 +101,22 @@ TEST_F(BattleTest, TouchesInTheTopBandDoNotSteer) {
     EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{250, 355}));
 }
 
-TEST_F(BattleTest, APointerOutsideThePlayfieldSteersToItsEdge) {
-    // A drag that leaves the window, or a click in a letter-box bar, keeps
-    // the fighter in sight: the target stops at the playfield's edge.
+TEST_F(BattleTest, APointerOutsideThePlayfieldKeepsTheWholeFighterInSight) {
+    // A drag that leaves the window, or a click in a letter-box bar, steers
+    // to the edge, where the whole fighter stays on the screen; inside the
+    // playfield a touch steers as ever, however near the edge.
     startBattle(1);
     waitForActiveFighter();
     CPlayerSprite* fighter = m_layer->getPlayer();
+    const float w = fighter->getContentSize().width / 2, h = fighter->getContentSize().height / 2;
+    ASSERT_GT(w, 1);
     struct Case {
         eng::Vec2 at;
         eng::Vec2 target;
     } cases[] = {
-        {{-60, 300}, {0, 305}}, {{530, 300}, {480, 305}}, {{200, -90}, {200, 5}},
-        {{-5, -5}, {0, 5}},     {{900, 100}, {480, 105}},
+        {{-60, 300}, {w, 305}}, {{530, 300}, {480 - w, 305}}, {{200, -90}, {200, h}},
+        {{-5, -5}, {w, h}},     {{900, 100}, {480 - w, 105}}, {{2, 300}, {2, 305}},
+        {{479, 0}, {479, 5}},
     };
     engine().touchBegan({240, 300});
     for (const Case& c : cases) {
@@ -122,9 +126,9 @@ TEST_F(BattleTest, APointerOutsideThePlayfieldSteersToItsEdge) {
     engine().touchEnded({240, 300});
     step(40, true);
     engine().touchBegan({-40, 200}); // a click in the left bar
-    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{0, 205}));
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{w, 205}));
     engine().touchMoved({250, 900}); // up past the top: the band rule holds
-    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{0, 205}));
+    EXPECT_EQ(fighter->getTargetPoint(), (eng::Vec2{w, 205}));
 }
 
 TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
