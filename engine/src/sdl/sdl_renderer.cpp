@@ -118,6 +118,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
 
 void SdlRenderer::draw(const RenderQueue& queue) {
     m_drawCalls = 0;
+    m_textureSwitches = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
@@ -168,6 +169,8 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     for (const Quad& q : quads) {
         if (q.texture != runTexture) {
             flush();
+            if (runTexture)
+                ++m_textureSwitches;
             runTexture = q.texture;
             runSdl = textureFor(q.texture);
         }
@@ -198,6 +201,7 @@ void SdlRenderer::render(const RenderQueue& queue) {
         return;
     draw(queue);
     SDL_RenderPresent(m_renderer);
+    m_presentLog.record(m_textureSwitches, m_drawCalls, queue.quads().size());
 }
 
 } // namespace eng::sdl

@@ -3,6 +3,7 @@
 // call per run of quads that share a texture, onto a window or a surface.
 
 #include "engine/render.h"
+#include "present_log.h"
 
 #include <SDL2/SDL.h>
 
@@ -43,6 +44,8 @@ public:
     SDL_Texture* sdlTexture(const Texture* texture) { return textureFor(texture); }
     /// SDL_RenderGeometry calls of the last drawn frame.
     int lastDrawCalls() const { return m_drawCalls; }
+    /// Times the last drawn frame moved from one texture to another.
+    int lastTextureSwitches() const { return m_textureSwitches; }
 
 private:
     struct Handle; // what a texture made here keeps as its backend handle
@@ -52,6 +55,8 @@ private:
     SDL_Renderer* m_renderer;
     bool m_holdBack = false;
     int m_drawCalls = 0;
+    int m_textureSwitches = 0;
+    PresentLog m_presentLog;
     std::unordered_set<Texture*> m_owned;
     /// Textures made elsewhere (headless loads, another renderer), loaded
     /// here by path on first sight; null remembers a file that failed.
