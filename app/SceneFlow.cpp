@@ -19,16 +19,11 @@ eng::Scene* SceneFlow::createMissionBriefing() {
 }
 
 eng::Scene* SceneFlow::createBattle() {
-    // The menu loads the interface and fighter atlases that every later
-    // screen uses; a battle started without it loads them itself.
-    for (const char* atlas :
-         {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
-        eng::SpriteFrameCache::get().addFramesFromFile(atlas);
     // Before the battle draws its first random number.
     CReplayRecorder* recorder = CReplayRecorder::current();
     if (recorder)
         recorder->battleBuilding();
-    eng::Scene* battle = GameScene::createScene();
+    eng::Scene* battle = GameScene::createScene(); // it loads every atlas it draws from
     if (recorder)
         recorder->battleBuilt(battle);
     return battle;

@@ -178,6 +178,8 @@ private:
 
     eng::Size m_winSize;
     eng::SpriteFrameCache* m_pFrameCache = nullptr;
+    /// The atlases this battle draws from, held while it lives.
+    eng::AtlasHold m_atlases;
     int m_nLanguage = 0;
     char m_szLangPrefix[128] = {};
     eng::Sprite* m_pBanner = nullptr;

@@ -20,11 +20,14 @@ constexpr const char* MUSIC_BOSS = "sounds/Boss01.ogg";
 constexpr const char* EFFECTS[] = {"sounds/Click_01.ogg",  "sounds/Fire01.ogg",
                                    "sounds/Explode01.ogg", "sounds/Explode02.ogg",
                                    "sounds/Item01.ogg",    "sounds/Warning.ogg"};
-// Order matters only for which atlas wins a duplicated frame name: the first.
+// Each level atlas holds one map and the bosses of the missions flown over
+// it; the endless mission may show any map and any boss.
+constexpr const char* LEVEL_ATLASES[] = {"level/Level01.plist", "level/Level02.plist",
+                                         "level/Level03.plist", "level/Level04.plist"};
+// The heads-up display and panels, and the fighters, which the menus also use.
 constexpr const char* ATLASES[] = {
-    "level/Level01.plist",   "level/Level02.plist", "level/Level03.plist", "level/Level04.plist",
-    "enemy/NPC_Plane.plist", "effect/Effect.plist", "army/Army.plist",     "item/Item.plist",
-    "bullet/Bullet.plist",   "cloud/Cloud.plist"};
+    "enemy/NPC_Plane.plist", "effect/Effect.plist", "army/Army.plist", "item/Item.plist",
+    "bullet/Bullet.plist",   "cloud/Cloud.plist",   "UI/UI_3.plist",   "player/Player.plist"};
 
 constexpr int MAP_PICTURES = 4;
 constexpr int ENDLESS_LEVEL = 8;
@@ -136,8 +139,15 @@ void GameScene::preloadSounds() {
 }
 
 void GameScene::loadAtlases() {
+    const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
+    if (level >= 1 && level < ENDLESS_LEVEL) {
+        m_atlases.add(LEVEL_ATLASES[(level - 1) % MAP_PICTURES]);
+    } else {
+        for (const char* atlas : LEVEL_ATLASES)
+            m_atlases.add(atlas);
+    }
     for (const char* atlas : ATLASES)
-        m_pFrameCache->addFramesFromFile(atlas);
+        m_atlases.add(atlas);
 }
 
 std::string GameScene::langFrame(const char* format) const {

@@ -50,5 +50,6 @@ private:
     std::vector<eng::MenuItem*> m_vLevelItems;
     eng::Audio* m_pAudio = nullptr;
     eng::MenuFocus* m_pFocus = nullptr; // desktop only
+    eng::AtlasHold m_atlases;           ///< held while this screen lives
     std::vector<eng::Sprite*> m_vLocks;
 };

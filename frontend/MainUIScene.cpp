@@ -89,9 +89,7 @@ bool MainUIScene::init() {
 
     m_nLanguage = static_cast<int>(director.getLanguage());
     std::strcpy(m_szPrefix, MenuParts::languagePrefix());
-    for (const char* atlas :
-         {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"})
-        m_pFrameCache->addFramesFromFile(atlas);
+    MenuParts::holdAtlases(m_atlases, true);
 
     m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
 

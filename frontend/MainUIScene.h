@@ -159,6 +159,7 @@ private:
     std::vector<eng::NumberLabel*> m_vLevelLabels; // owned by the high-score page
     eng::Sprite* m_pHelpPanel = nullptr;
     eng::Audio* m_pAudio = nullptr;
+    eng::AtlasHold m_atlases; ///< held while this screen lives
     eng::Color3 m_bgColor;
     IconRecommendLayer* m_pIconStrip = nullptr;
     eng::MenuFocus* m_pFocus = nullptr; // desktop only

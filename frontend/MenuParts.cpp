@@ -58,6 +58,16 @@ void MenuParts::preloadSounds(eng::Audio& audio) {
     audio.preloadEffect(CLICK_SOUND);
 }
 
+void MenuParts::holdAtlases(eng::AtlasHold& atlases, bool load) {
+    for (const char* atlas :
+         {"UI/UI.plist", "UI/UI_2.plist", "UI/UI_3.plist", "player/Player.plist"}) {
+        if (load)
+            atlases.add(atlas);
+        else
+            atlases.keepLoaded(atlas);
+    }
+}
+
 eng::Sprite* MenuParts::addBannerBar(eng::Node& layer, const char* screen, eng::Size win) {
     eng::Sprite* bar = makeSprite(screen, "Bannerbar.png");
     bar->setPosition(win.width / 2, win.height - bar->getContentSize().height / 2);

@@ -40,6 +40,11 @@ eng::NumberLabel* makeNumberLabel(const std::string& text);
 void playClick(eng::Audio& audio);
 /// Loads the menu music and the click effect ahead of their first use.
 void preloadSounds(eng::Audio& audio);
+/// The interface and fighter atlases every menu screen draws from: the main
+/// menu and the briefing (which follows a cleared battle) load them
+/// (`load`), the other screens keep those loaded, so they stay while any
+/// menu is up and leave when the battle starts.
+void holdAtlases(eng::AtlasHold& atlases, bool load);
 
 /// A scene whose only child is a new `T` (added with `tag`); an empty scene
 /// when the layer's set-up fails, null when the scene cannot be made.

@@ -38,6 +38,7 @@ bool MissionScene::init() {
     eng::Director& director = eng::Director::get();
     m_pAudio = &director.audio();
     MenuParts::preloadSounds(*m_pAudio);
+    MenuParts::holdAtlases(m_atlases, true); // it may follow a battle
 
     CGlobalData& global = CGlobalData::getSingleton();
     m_aSaved = {global.getPlayerPoint(), global.getPlayerSpeed(), global.getPlayerArmor(),

@@ -99,6 +99,7 @@ private:
     eng::Sprite* m_pConfigBG = nullptr;
     eng::Audio* m_pAudio = nullptr;
     eng::MenuFocus* m_pFocus = nullptr;      // desktop only
+    eng::AtlasHold m_atlases;                ///< held while this screen lives
     std::array<int, VALUE_COUNT> m_aSaved{}; // as last saved
     std::array<int, VALUE_COUNT> m_aWork{};  // being edited
 };

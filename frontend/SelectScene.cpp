@@ -37,6 +37,7 @@ bool SelectScene::init() {
     m_vLocks.clear();
     m_pAudio = &director.audio();
     MenuParts::preloadSounds(*m_pAudio);
+    MenuParts::holdAtlases(m_atlases, false);
     m_winSize = director.getVisibleSize();
     m_pFrameCache = &eng::SpriteFrameCache::get();
     m_nLanguage = static_cast<int>(director.getLanguage());

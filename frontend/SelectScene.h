@@ -51,4 +51,5 @@ private:
     std::vector<eng::Sprite*> m_vLocks;
     eng::Audio* m_pAudio = nullptr;
     eng::MenuFocus* m_pFocus = nullptr; // desktop only
+    eng::AtlasHold m_atlases;           ///< held while this screen lives
 };

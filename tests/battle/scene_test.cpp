@@ -122,3 +122,37 @@ TEST_F(BattleTest, MapPictureFollowsTheMissionNumber) {
         }
     }
 }
+
+TEST_F(BattleTest, ABattleLoadsOnlyTheAtlasesItDrawsFrom) {
+    // Mission n flies over map (n - 1) mod 4 + 1 and meets boss n: one level
+    // atlas holds both; the menus' atlases are not needed.
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::get();
+    for (int level = 1; level <= 7; ++level) {
+        global().reloadFromStore();
+        startBattle(level);
+        engine().step(1); // the previous mission's battle leaves at the end of the frame
+        const int map = (level - 1) % 4 + 1;
+        for (int atlas = 1; atlas <= 4; ++atlas) {
+            char name[32];
+            std::snprintf(name, sizeof name, "level/Level%02d.plist", atlas);
+            EXPECT_EQ(cache.isAtlasLoaded(name), atlas == map)
+                << "mission " << level << " " << name;
+        }
+        for (const char* menu : {"UI/UI.plist", "UI/UI_2.plist"})
+            EXPECT_FALSE(cache.isAtlasLoaded(menu)) << "mission " << level << " " << menu;
+        char boss[32];
+        std::snprintf(boss, sizeof boss, "Boss%02d_Base.png", level);
+        if (level > 1)
+            EXPECT_TRUE(cache.hasFrame(boss)) << boss;
+        for (const char* shown : {"Airport.png", "GameBG.png", "MainBG.png", "Bannerbar.png",
+                                  "EN_TouchBack.png", "PC_Plane01_0001.png"})
+            EXPECT_TRUE(cache.hasFrame(shown)) << "mission " << level << " " << shown;
+    }
+    // The endless mission may show any map and any boss.
+    global().reloadFromStore();
+    startBattle(8);
+    engine().step(1);
+    for (const char* atlas : {"level/Level01.plist", "level/Level02.plist", "level/Level03.plist",
+                              "level/Level04.plist"})
+        EXPECT_TRUE(cache.isAtlasLoaded(atlas)) << atlas;
+}

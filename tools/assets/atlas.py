@@ -60,19 +60,22 @@ class Frame:
 
 
 class MaxRects:
-    """Best-short-side-fit rectangle packer."""
+    """Maximal-rectangles packer: "short" places each rectangle by the best
+    short-side fit, "low" as low (then as far left) as it goes."""
 
-    def __init__(self, w, h):
+    def __init__(self, w, h, rule="short"):
         self.w, self.h = w, h
+        self.rule = rule
         self.free = [(0, 0, w, h)]
 
     def insert(self, w, h):
         best = None
         for fx, fy, fw, fh in self.free:
             if w <= fw and h <= fh:
-                short = min(fw - w, fh - h)
-                long_ = max(fw - w, fh - h)
-                key = (short, long_, fy, fx)
+                if self.rule == "low":
+                    key = (fy + h, fx)
+                else:
+                    key = (min(fw - w, fh - h), max(fw - w, fh - h), fy, fx)
                 if best is None or key < best[0]:
                     best = (key, fx, fy)
         if best is None:
@@ -111,33 +114,57 @@ class MaxRects:
         self.free = kept + pruned
 
 
-def _candidate_sizes():
-    sides = [32, 64, 128, 256, 512, 1024, 2048]
-    out = [(w, h) for w in sides for h in sides if h <= 2 * w and w <= 2 * h]
-    out.sort(key=lambda s: (s[0] * s[1], max(s), -s[0]))
-    return out
+# Texture sides are multiples of this; any size is fine for the renderers
+# (none needs power-of-two sides), so the texture is cut to what it holds.
+SIDE_STEP = 8
+
+
+def _round_up(n, step=SIDE_STEP):
+    return (n + step - 1) // step * step
+
+
+def _try_width(order, width, rule):
+    """Packs `order` into a strip `width` wide; (height used, places) or None."""
+    packer = MaxRects(width, MAX_SIDE, rule)
+    places, height = [], 0
+    for f in order:
+        pw, ph = f.packed_size
+        spot = packer.insert(pw + PADDING, ph + PADDING)
+        if spot is None:
+            return None
+        places.append(spot)
+        height = max(height, spot[1] + ph + PADDING)
+    return _round_up(height), places
 
 
 def pack(frames):
-    """Place every frame; returns the texture size. Raises when 2048 x 2048
-    is not enough."""
+    """Place every frame in the smallest texture found (trying strip widths
+    and two placement rules); returns the texture size. Raises when
+    2048 x 2048 is not enough."""
     order = sorted(frames, key=lambda f: (-max(f.packed_size), -(f.packed_size[0] * f.packed_size[1]), f.name))
     need = sum((f.packed_size[0] + PADDING) * (f.packed_size[1] + PADDING) for f in frames)
-    for w, h in _candidate_sizes():
-        if w * h < need:
-            continue
-        packer = MaxRects(w, h)
-        ok = True
-        for f in order:
-            pw, ph = f.packed_size
-            spot = packer.insert(pw + PADDING, ph + PADDING)
-            if spot is None:
-                ok = False
-                break
-            f.x, f.y = spot[0] + PADDING // 2, spot[1] + PADDING // 2
-        if ok:
-            return w, h
-    raise RuntimeError("frames do not fit a %dx%d texture" % (MAX_SIDE, MAX_SIDE))
+    widest = max(f.packed_size[0] + PADDING for f in frames)
+    lowest = _round_up(max(widest, int(need ** 0.5) // 2))
+    highest = min(MAX_SIDE, _round_up(max(widest, int(need ** 0.5) * 3)))
+    best = None
+    for width in range(lowest, highest + 1, SIDE_STEP):
+        if best is not None and width * max(f.packed_size[1] for f in frames) >= best[0]:
+            break  # even one row of the tallest frame would be larger
+        for rule in ("low", "short"):
+            tried = _try_width(order, width, rule)
+            if tried is None or tried[0] > MAX_SIDE:
+                continue
+            height, places = tried
+            # Smallest area first, then the squarer shape.
+            key = (width * height, abs(width - height))
+            if best is None or key < best[:2]:
+                best = (key[0], key[1], width, height, places)
+    if best is None:
+        raise RuntimeError("frames do not fit a %dx%d texture" % (MAX_SIDE, MAX_SIDE))
+    _, _, width, height, places = best
+    for f, (x, y) in zip(order, places):
+        f.x, f.y = x + PADDING // 2, y + PADDING // 2
+    return width, height
 
 
 def _rect(x, y, w, h):

@@ -137,37 +137,40 @@ BULLET = [
 ]
 
 # ------------------------------------------------------------ cloud/Cloud.plist
-CLOUD = numbered("Cloud_%02d.png", range(1, terrain.CLOUD_COUNT + 1), terrain.cloud)
+# The clouds and the landing strip: the scenery every battle shows.
+CLOUD = [
+    *numbered("Cloud_%02d.png", range(1, terrain.CLOUD_COUNT + 1), terrain.cloud),
+    *one("Airport.png", terrain.airport),
+]
 
 # ------------------------------------------------------------ level/LevelNN.plist
 # Each holds one map tile (480 x 800, seamless top to bottom) and the parts
-# of one or two bosses.
+# of the bosses of the missions flown over it (mission n flies over map
+# (n - 1) mod 4 + 1 and meets boss n), so a battle loads one of them.
 LEVEL01 = [
     *one("LevelMap01.png", terrain.map_tile, 1),
-    *one("Airport.png", terrain.airport),
-    *bosses.table(2),
+    *bosses.table(5),
 ]
 LEVEL02 = [
     *one("LevelMap02.png", terrain.map_tile, 2),
-    *bosses.table(3),
-    *bosses.table(4),
+    *bosses.table(2),
+    *bosses.table(6),
 ]
 LEVEL03 = [
     *one("LevelMap03.png", terrain.map_tile, 3),
-    *bosses.table(5),
-    *bosses.table(6),
+    *bosses.table(3),
+    *bosses.table(7),
 ]
 LEVEL04 = [
     *one("LevelMap04.png", terrain.map_tile, 4),
-    *bosses.table(7),
+    *bosses.table(4),
 ]
 
 # ------------------------------------------------------------ UI/UI.plist
-# Main menu: title, carousel, pages, option controls; the top bar and the
-# background are shared by every screen.
+# Main menu: title, carousel, pages, option controls; the briefings of
+# missions 5 to 8 (the 2048-pixel side does not take all eight in one atlas).
 UI = [
-    *one("Bannerbar.png", frontend.banner_bar),
-    *one("MainBG.png", frontend.main_bg),
+    *[e for n in range(5, 9) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
     *each_lang("%sTitle.png", frontend.title),
     *each_lang("%sTitle0.png", frontend.subtitle),
     *each_lang("%sNewGame.png", frontend.big_button, "new_game"),
@@ -179,7 +182,6 @@ UI = [
     *one("RightArrow.png", frontend.arrow, 1),
     *each_lang("%sGameMute.png", frontend.small_button, "rate"),
     *each_lang("%sMoreGame.png", frontend.small_button, "more_games"),
-    *each_lang("%sTouchBack.png", frontend.small_button, "back"),
     *each_lang("%sISExit.png", frontend.exit_frame),
     *each_lang("%sYes.png", frontend.small_button, "yes"),
     *each_lang("%sNo.png", frontend.small_button, "no"),
@@ -196,8 +198,10 @@ UI = [
 ]
 
 # ------------------------------------------------------------ UI/UI_2.plist
-# Fighter selection, mission selection and the fighter configuration.
+# Fighter selection, mission selection, the briefings of missions 1 to 4
+# and the fighter configuration.
 UI_2 = [
+    *[e for n in range(1, 5) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
     *[e for n in range(1, 7) for e in each_lang("%%sPlane%02d.png" % n, frontend.fighter_button, n)],
     *one("Lock.png", frontend.lock),
     *each_lang("%sBack.png", frontend.small_button, "back"),
@@ -213,10 +217,14 @@ UI_2 = [
 ]
 
 # ------------------------------------------------------------ UI/UI_3.plist
-# Mission briefings, the battle's heads-up display, pause and result panels
-# and the badges that pop up over kills and pickups.
+# Everything the battle shows of the interface (so a battle needs no other
+# interface atlas): the top bar and the background, which every screen
+# shares, the heads-up display, pause and result panels with their back
+# button, and the badges that pop up over kills and pickups.
 UI_3 = [
-    *[e for n in range(1, 9) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
+    *one("Bannerbar.png", frontend.banner_bar),
+    *one("MainBG.png", frontend.main_bg),
+    *each_lang("%sTouchBack.png", frontend.small_button, "back"),
     *one("GameBG.png", hud.game_bg),
     *one("HP.png", hud.bar),
     *one("Pause.png", hud.pause_button),

@@ -21,11 +21,17 @@ public:
     int height() const { return m_height; }
     void* backendHandle() const { return m_handle; }
     void setBackendHandle(void* h) { m_handle = h; }
+    /// What draws from this picture (sprite frames, number labels) counts
+    /// itself here; the texture cache frees the pictures nothing uses.
+    void addUser() { ++m_users; }
+    void removeUser() { --m_users; }
+    int users() const { return m_users; }
 
 private:
     std::string m_path;
     int m_width, m_height;
     void* m_handle = nullptr;
+    int m_users = 0;
 };
 
 struct Color4 {

@@ -19,12 +19,21 @@ public:
     Texture* load(const std::string& path);
     /// Drops every texture (used when the renderer changes and at shut-down).
     void clear();
+    /// Frees every texture nothing draws from any more (no sprite frame, no
+    /// label); the director calls it once a scene has been torn down.
+    /// Returns how many were freed.
+    int removeUnused();
+    /// Textures loaded now.
+    size_t size() const { return m_textures.size(); }
     /// The key of the encrypted texture files (four 32-bit words). Our pack
     /// is stored in the clear, so the loader only keeps it.
     void setTextureKey(const uint32_t key[4]);
     const uint32_t* textureKey() const { return m_key; }
 
 private:
+    /// Hands `texture` back to the renderer that made it, or deletes it.
+    void destroy(const std::string& path, Texture* texture);
+
     std::unordered_map<std::string, Texture*> m_textures;
     /// The renderer that made each backend texture (absent for headless ones),
     /// so clear() hands it back to its maker and never to another renderer.
@@ -35,6 +44,7 @@ private:
 /// A named rectangle of an atlas texture.
 class SpriteFrame : public Ref {
 public:
+    ~SpriteFrame() override;
     /// `rect` is in texture pixels (top-left origin) with the unrotated size;
     /// `rotated` means it is stored turned 90 degrees clockwise. `offset` is the
     /// trimmed rectangle's centre relative to the original's centre (y up).
@@ -63,8 +73,18 @@ public:
     /// Adds the frames of an atlas; its picture is the file named in the
     /// description, beside it. A missing or malformed atlas is logged and adds
     /// nothing; loading the same atlas twice does nothing. Returns the number
-    /// of frames added.
+    /// of frames added. Frames added this way stay until removeAll().
     int addFramesFromFile(const std::string& plistPath);
+    /// Loads the atlas if needed (as addFramesFromFile) and counts one more
+    /// holder of it: a screen holds the atlases it draws from while it lives.
+    /// Returns the number of frames added now (0 when already loaded).
+    int holdAtlas(const std::string& plistPath);
+    /// One holder fewer. When none is left (and it was not loaded for good
+    /// by addFramesFromFile) the atlas's frames leave the cache; its picture
+    /// goes with TextureCache::removeUnused once no sprite shows it.
+    void releaseAtlas(const std::string& plistPath);
+    /// True while the atlas's frames are in the cache.
+    bool isAtlasLoaded(const std::string& plistPath) const;
     /// Parses atlas XML text; `imageDir` is where its picture lies.
     int addFramesFromText(const std::string& text, const std::string& imageDir,
                           const std::string& sourceName);
@@ -81,8 +101,39 @@ public:
     void reportMissing(const std::string& name);
 
 private:
+    struct LoadedAtlas {
+        std::vector<std::string> names; ///< the frames it added
+        const Texture* texture = nullptr;
+        int holders = 0;
+        bool kept = false; ///< loaded by addFramesFromFile: never released
+    };
+    /// Reads an atlas not loaded yet; its record is made only when frames came.
+    int load(const std::string& fullPath, const std::string& plistPath);
+    int addFrames(const std::string& text, const std::string& imageDir,
+                  const std::string& sourceName, LoadedAtlas* record);
+
     std::unordered_map<std::string, RefPtr<SpriteFrame>> m_frames;
-    std::vector<std::string> m_loadedFiles;
+    std::unordered_map<std::string, LoadedAtlas> m_atlases; ///< by full path
+};
+
+/// The atlases one screen draws from, held while this object lives (a
+/// member of the screen's layer): the next screen's holders come before this
+/// one goes, so atlases both use are never reloaded.
+class AtlasHold {
+public:
+    AtlasHold() = default;
+    ~AtlasHold();
+    AtlasHold(const AtlasHold&) = delete;
+    AtlasHold& operator=(const AtlasHold&) = delete;
+    /// Loads (if needed) and holds one more atlas; the number of frames added now.
+    int add(const std::string& plistPath);
+    /// Holds an atlas only if it is loaded already (a screen that draws from
+    /// what an earlier screen loaded). False when it is not.
+    bool keepLoaded(const std::string& plistPath);
+    const std::vector<std::string>& atlases() const { return m_atlases; }
+
+private:
+    std::vector<std::string> m_atlases;
 };
 
 /// A node that draws a sprite frame. Anchor (0.5, 0.5); content size = the

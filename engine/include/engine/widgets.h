@@ -81,6 +81,7 @@ private:
 /// size x number of characters. Characters outside the map draw nothing.
 class NumberLabel : public Node {
 public:
+    ~NumberLabel() override;
     /// Null (and one log line) when the picture cannot be loaded.
     static NumberLabel* create(const std::string& text, const std::string& charMapFile,
                                int glyphWidth, int glyphHeight, char firstChar);

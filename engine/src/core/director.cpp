@@ -86,6 +86,11 @@ void Director::swapScene() {
         old->cleanup();
     }
     old.reset();
+    // Whatever only the old screen drew goes now; the last frame's quads
+    // pointed into it.
+    AutoreleasePool::get().drain();
+    m_queue.clear();
+    TextureCache::get().removeUnused();
     m_running->onEnter();
 }
 

@@ -67,23 +67,42 @@ Texture* TextureCache::load(const std::string& path) {
     return texture;
 }
 
-void TextureCache::clear() {
+void TextureCache::destroy(const std::string& path, Texture* texture) {
     Renderer* current = Director::get().renderer();
-    for (auto& [path, texture] : m_textures) {
-        auto maker = m_makers.find(texture);
-        if (maker != m_makers.end() && maker->second == current) {
-            current->destroyTexture(texture);
-        } else if (!texture->backendHandle()) {
-            // Headless, or its renderer has already freed what it held.
-            delete texture;
-        } else {
-            // Its renderer was swapped out but may still hold the handle;
-            // freeing it here would leave that renderer a dangling texture.
-            log("texture: %s outlived the renderer that made it; left unfreed", path.c_str());
-        }
+    auto maker = m_makers.find(texture);
+    if (maker != m_makers.end() && maker->second == current) {
+        current->destroyTexture(texture);
+    } else if (!texture->backendHandle()) {
+        // Headless, or its renderer has already freed what it held.
+        delete texture;
+    } else {
+        // Its renderer was swapped out but may still hold the handle;
+        // freeing it here would leave that renderer a dangling texture.
+        log("texture: %s outlived the renderer that made it; left unfreed", path.c_str());
     }
+    if (maker != m_makers.end())
+        m_makers.erase(maker);
+}
+
+void TextureCache::clear() {
+    for (auto& [path, texture] : m_textures)
+        destroy(path, texture);
     m_textures.clear();
     m_makers.clear();
+}
+
+int TextureCache::removeUnused() {
+    int freed = 0;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->users() > 0) {
+            ++it;
+            continue;
+        }
+        destroy(it->first, it->second);
+        it = m_textures.erase(it);
+        ++freed;
+    }
+    return freed;
 }
 
 void TextureCache::setTextureKey(const uint32_t key[4]) {
@@ -98,12 +117,18 @@ SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2
         return nullptr;
     auto* frame = new SpriteFrame();
     frame->m_texture = texture;
+    texture->addUser();
     frame->m_rect = rect;
     frame->m_rotated = rotated;
     frame->m_offset = offset;
     frame->m_originalSize = originalSize;
     frame->autorelease();
     return frame;
+}
+
+SpriteFrame::~SpriteFrame() {
+    if (m_texture)
+        m_texture->removeUser();
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
@@ -275,23 +300,73 @@ SpriteFrame* parseFrame(pugi::xml_node entry, Texture* texture, std::string& pro
 
 } // namespace
 
-int SpriteFrameCache::addFramesFromFile(const std::string& plistPath) {
-    std::string full = FileUtils::get().fullPath(plistPath);
-    if (std::find(m_loadedFiles.begin(), m_loadedFiles.end(), full) != m_loadedFiles.end())
-        return 0;
+int SpriteFrameCache::load(const std::string& fullPath, const std::string& plistPath) {
     std::string text;
     if (!FileUtils::get().readFile(plistPath, text)) {
-        logOnce("atlas: cannot read %s", full.c_str());
+        logOnce("atlas: cannot read %s", fullPath.c_str());
         return 0;
     }
-    int added = addFramesFromText(text, directoryOf(plistPath), plistPath);
+    LoadedAtlas record;
+    int added = addFrames(text, directoryOf(plistPath), plistPath, &record);
     if (added > 0)
-        m_loadedFiles.push_back(full);
+        m_atlases[fullPath] = std::move(record);
     return added;
+}
+
+int SpriteFrameCache::addFramesFromFile(const std::string& plistPath) {
+    std::string full = FileUtils::get().fullPath(plistPath);
+    auto it = m_atlases.find(full);
+    if (it != m_atlases.end()) {
+        it->second.kept = true;
+        return 0;
+    }
+    int added = load(full, plistPath);
+    if (added > 0)
+        m_atlases[full].kept = true;
+    return added;
+}
+
+int SpriteFrameCache::holdAtlas(const std::string& plistPath) {
+    std::string full = FileUtils::get().fullPath(plistPath);
+    auto it = m_atlases.find(full);
+    if (it != m_atlases.end()) {
+        ++it->second.holders;
+        return 0;
+    }
+    int added = load(full, plistPath);
+    if (added > 0)
+        m_atlases[full].holders = 1;
+    return added;
+}
+
+void SpriteFrameCache::releaseAtlas(const std::string& plistPath) {
+    auto it = m_atlases.find(FileUtils::get().fullPath(plistPath));
+    if (it == m_atlases.end() || it->second.holders == 0)
+        return; // never held (it failed to load), or already cleared
+    LoadedAtlas& atlas = it->second;
+    if (--atlas.holders > 0 || atlas.kept)
+        return;
+    for (const std::string& name : atlas.names) {
+        // A later atlas may have taken the name over; its frame stays.
+        auto frame = m_frames.find(name);
+        if (frame != m_frames.end() && frame->second->texture() &&
+            frame->second->texture() == atlas.texture)
+            m_frames.erase(frame);
+    }
+    m_atlases.erase(it);
+}
+
+bool SpriteFrameCache::isAtlasLoaded(const std::string& plistPath) const {
+    return m_atlases.count(FileUtils::get().fullPath(plistPath)) != 0;
 }
 
 int SpriteFrameCache::addFramesFromText(const std::string& text, const std::string& imageDir,
                                         const std::string& sourceName) {
+    return addFrames(text, imageDir, sourceName, nullptr);
+}
+
+int SpriteFrameCache::addFrames(const std::string& text, const std::string& imageDir,
+                                const std::string& sourceName, LoadedAtlas* record) {
     const char* source = sourceName.c_str();
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
@@ -330,6 +405,8 @@ int SpriteFrameCache::addFramesFromText(const std::string& text, const std::stri
         logOnce("atlas: %s: no frames added", source);
         return 0;
     }
+    if (record)
+        record->texture = texture;
 
     int added = 0;
     for (pugi::xml_node key = frames.child("key"); key; key = key.next_sibling("key")) {
@@ -343,12 +420,17 @@ int SpriteFrameCache::addFramesFromText(const std::string& text, const std::stri
         }
         addFrame(name, frame);
         ++added;
+        if (record)
+            record->names.push_back(name);
         // Format 3 lists other names of the same picture.
         pugi::xml_node aliases = dictValue(key.next_sibling(), "aliases");
         for (pugi::xml_node alias = aliases.child("string"); alias;
              alias = alias.next_sibling("string")) {
-            if (alias.child_value()[0] != '\0')
-                addFrame(alias.child_value(), frame);
+            if (alias.child_value()[0] == '\0')
+                continue;
+            addFrame(alias.child_value(), frame);
+            if (record)
+                record->names.emplace_back(alias.child_value());
         }
     }
     return added;
@@ -366,11 +448,32 @@ void SpriteFrameCache::addFrame(const std::string& name, SpriteFrame* frame) {
 
 void SpriteFrameCache::removeAll() {
     m_frames.clear();
-    m_loadedFiles.clear();
+    m_atlases.clear();
 }
 
 void SpriteFrameCache::reportMissing(const std::string& name) {
     logOnce("sprite: no frame named \"%s\"", name.c_str());
+}
+
+AtlasHold::~AtlasHold() {
+    for (const std::string& atlas : m_atlases)
+        SpriteFrameCache::get().releaseAtlas(atlas);
+}
+
+int AtlasHold::add(const std::string& plistPath) {
+    if (std::find(m_atlases.begin(), m_atlases.end(), plistPath) != m_atlases.end())
+        return 0;
+    m_atlases.push_back(plistPath);
+    return SpriteFrameCache::get().holdAtlas(plistPath);
+}
+
+bool AtlasHold::keepLoaded(const std::string& plistPath) {
+    if (std::find(m_atlases.begin(), m_atlases.end(), plistPath) != m_atlases.end())
+        return true;
+    if (!SpriteFrameCache::get().isAtlasLoaded(plistPath))
+        return false;
+    add(plistPath);
+    return true;
 }
 
 // --- Sprite ------------------------------------------------------------------

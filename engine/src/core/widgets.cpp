@@ -181,6 +181,11 @@ NumberLabel* NumberLabel::create(const std::string& text, const std::string& cha
     });
 }
 
+NumberLabel::~NumberLabel() {
+    if (m_texture)
+        m_texture->removeUser();
+}
+
 bool NumberLabel::initWithCharMap(const std::string& text, const std::string& charMapFile,
                                   int glyphWidth, int glyphHeight, char firstChar) {
     if (glyphWidth <= 0 || glyphHeight <= 0) {
@@ -188,6 +193,8 @@ bool NumberLabel::initWithCharMap(const std::string& text, const std::string& ch
             glyphHeight);
         return false;
     }
+    if (m_texture)
+        return false;                                  // set up once only
     m_texture = TextureCache::get().load(charMapFile); // logs when it fails
     if (!m_texture)
         return false;
@@ -203,6 +210,7 @@ bool NumberLabel::initWithCharMap(const std::string& text, const std::string& ch
     // A character is at most 255 places past the first one.
     m_glyphs = static_cast<int>(std::min(glyphs, 256LL));
     m_columns = static_cast<int>(columns);
+    m_texture->addUser();
     m_glyphW = glyphWidth;
     m_glyphH = glyphHeight;
     m_first = firstChar;
