@@ -142,8 +142,9 @@ TEST_F(BattleTest, ABattleLoadsOnlyTheAtlasesItDrawsFrom) {
             EXPECT_FALSE(cache.isAtlasLoaded(menu)) << "mission " << level << " " << menu;
         char boss[32];
         std::snprintf(boss, sizeof boss, "Boss%02d_Base.png", level);
-        if (level > 1)
+        if (level > 1) {
             EXPECT_TRUE(cache.hasFrame(boss)) << boss;
+        }
         for (const char* shown : {"Airport.png", "GameBG.png", "MainBG.png", "Bannerbar.png",
                                   "EN_TouchBack.png", "PC_Plane01_0001.png"})
             EXPECT_TRUE(cache.hasFrame(shown)) << "mission " << level << " " << shown;
