@@ -168,9 +168,9 @@ LEVEL04 = [
 
 # ------------------------------------------------------------ UI/UI.plist
 # Main menu: title, carousel, pages, option controls; the briefings of
-# missions 5 to 8 (the 2048-pixel side does not take all eight in one atlas).
+# missions 7 and 8 (the 2048-pixel side does not take all eight in one atlas).
 UI = [
-    *[e for n in range(5, 9) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
+    *[e for n in range(7, 9) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
     *each_lang("%sTitle.png", frontend.title),
     *each_lang("%sTitle0.png", frontend.subtitle),
     *each_lang("%sNewGame.png", frontend.big_button, "new_game"),
@@ -198,10 +198,10 @@ UI = [
 ]
 
 # ------------------------------------------------------------ UI/UI_2.plist
-# Fighter selection, mission selection, the briefings of missions 1 to 4
+# Fighter selection, mission selection, the briefings of missions 1 to 6
 # and the fighter configuration.
 UI_2 = [
-    *[e for n in range(1, 5) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
+    *[e for n in range(1, 7) for e in each_lang("%%sMission%02d.png" % n, frontend.mission_picture, n)],
     *[e for n in range(1, 7) for e in each_lang("%%sPlane%02d.png" % n, frontend.fighter_button, n)],
     *one("Lock.png", frontend.lock),
     *each_lang("%sBack.png", frontend.small_button, "back"),
