@@ -146,7 +146,7 @@ TEST(FrontendPictures, RecommendationLayersDrawOverTheMenu) {
     // Any real pictures stand in for what the Java side downloads.
     for (const char* icon : {"a.png", "b.png", "c.png", "d.png", "e.png"})
         std::filesystem::copy_file(std::string(KORVANTA_ASSET_DIR) + "/item/Item.png", dir + icon);
-    std::filesystem::copy_file(std::string(KORVANTA_ASSET_DIR) + "/level/Level01.png",
+    std::filesystem::copy_file(std::string(KORVANTA_ASSET_DIR) + "/enemy/NPC_Plane.png",
                                dir + "app.png");
     eng::FileUtils::get().setWritablePath(dir);
     eng::Settings& settings = eng::Director::get().settings();
