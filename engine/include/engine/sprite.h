@@ -25,6 +25,9 @@ public:
     int removeUnused();
     /// Textures loaded now.
     size_t size() const { return m_textures.size(); }
+    /// Counts the clear() calls: a user made before the last one must not
+    /// touch its texture any more, which is gone.
+    uint64_t generation() const { return m_generation; }
     /// The key of the encrypted texture files (four 32-bit words). Our pack
     /// is stored in the clear, so the loader only keeps it.
     void setTextureKey(const uint32_t key[4]);
@@ -39,6 +42,7 @@ private:
     /// so clear() hands it back to its maker and never to another renderer.
     std::unordered_map<const Texture*, Renderer*> m_makers;
     uint32_t m_key[4] = {0, 0, 0, 0};
+    uint64_t m_generation = 0;
 };
 
 /// A named rectangle of an atlas texture.
@@ -60,6 +64,7 @@ public:
 
 private:
     Texture* m_texture = nullptr;
+    uint64_t m_textureGeneration = 0; ///< of the texture cache, when made
     Rect m_rect;
     bool m_rotated = false;
     Vec2 m_offset;

@@ -98,6 +98,7 @@ protected:
 private:
     std::string m_text;
     Texture* m_texture = nullptr;
+    uint64_t m_textureGeneration = 0; ///< of the texture cache, when loaded
     int m_glyphW = 0, m_glyphH = 0;
     char m_first = ' ';
     int m_columns = 0; // glyphs per row of the picture

@@ -89,6 +89,7 @@ void TextureCache::clear() {
         destroy(path, texture);
     m_textures.clear();
     m_makers.clear();
+    ++m_generation;
 }
 
 int TextureCache::removeUnused() {
@@ -117,6 +118,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2
         return nullptr;
     auto* frame = new SpriteFrame();
     frame->m_texture = texture;
+    frame->m_textureGeneration = TextureCache::get().generation();
     texture->addUser();
     frame->m_rect = rect;
     frame->m_rotated = rotated;
@@ -127,7 +129,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2
 }
 
 SpriteFrame::~SpriteFrame() {
-    if (m_texture)
+    if (m_texture && m_textureGeneration == TextureCache::get().generation())
         m_texture->removeUser();
 }
 

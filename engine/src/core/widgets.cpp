@@ -182,7 +182,7 @@ NumberLabel* NumberLabel::create(const std::string& text, const std::string& cha
 }
 
 NumberLabel::~NumberLabel() {
-    if (m_texture)
+    if (m_texture && m_textureGeneration == TextureCache::get().generation())
         m_texture->removeUser();
 }
 
@@ -211,6 +211,7 @@ bool NumberLabel::initWithCharMap(const std::string& text, const std::string& ch
     m_glyphs = static_cast<int>(std::min(glyphs, 256LL));
     m_columns = static_cast<int>(columns);
     m_texture->addUser();
+    m_textureGeneration = TextureCache::get().generation();
     m_glyphW = glyphWidth;
     m_glyphH = glyphHeight;
     m_first = firstChar;
