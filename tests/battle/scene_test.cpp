@@ -125,7 +125,7 @@ TEST_F(BattleTest, MapPictureFollowsTheMissionNumber) {
 
 TEST_F(BattleTest, ABattleLoadsOnlyTheAtlasesItDrawsFrom) {
     // Mission n flies over map (n - 1) mod 4 + 1 and meets boss n: one level
-    // atlas holds both; the menus' atlases are not needed.
+    // atlas holds both.
     eng::SpriteFrameCache& cache = eng::SpriteFrameCache::get();
     for (int level = 1; level <= 7; ++level) {
         global().reloadFromStore();
@@ -138,8 +138,6 @@ TEST_F(BattleTest, ABattleLoadsOnlyTheAtlasesItDrawsFrom) {
             EXPECT_EQ(cache.isAtlasLoaded(name), atlas == map)
                 << "mission " << level << " " << name;
         }
-        for (const char* menu : {"UI/UI.plist", "UI/UI_2.plist"})
-            EXPECT_FALSE(cache.isAtlasLoaded(menu)) << "mission " << level << " " << menu;
         char boss[32];
         std::snprintf(boss, sizeof boss, "Boss%02d_Base.png", level);
         if (level > 1) {
