@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/settings.h"
 #include "sdl/desktop_window.h"
+#include "sdl/frame_pacer.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
 
@@ -255,6 +256,11 @@ int DesktopPlatform::run(Application& app) {
     }
 
     FrameClock clock(director.getAnimationInterval());
+    // Without real vsync frames start on a fixed grid of the frame interval:
+    // each shown frame is one logic step and they stay evenly spaced.
+    const bool paced = !s.window->hasVsync();
+    sdl::FramePacer pacer(director.getAnimationInterval());
+    pacer.restart(sdl::FramePacer::now());
     const double secondsPerTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!director.isEnding()) {
@@ -279,10 +285,14 @@ int DesktopPlatform::run(Application& app) {
             clock.reset();
             last = frameStart;
             s.cameBack = false;
+            pacer.restart(sdl::FramePacer::now());
         }
         const double step = director.getAnimationInterval();
         clock.setStep(step);
-        const int steps = clock.advance(static_cast<double>(frameStart - last) * secondsPerTick);
+        pacer.setStep(step);
+        const double elapsed =
+            paced ? pacer.waitForFrame() : static_cast<double>(frameStart - last) * secondsPerTick;
+        const int steps = clock.advance(elapsed);
         last = frameStart;
         if (steps == 0) {
             SDL_Delay(1); // woke a little early: the next step is due within the millisecond
@@ -302,7 +312,7 @@ int DesktopPlatform::run(Application& app) {
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * secondsPerTick;
         const double rest = step - spent;
-        if (rest >= 0.001)
+        if (!paced && rest >= 0.001)
             SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
     return 0;

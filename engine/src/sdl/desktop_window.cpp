@@ -43,6 +43,14 @@ bool DesktopWindow::open(const std::string& title, int width, int height,
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_sdlRenderer, &info);
     m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // Where the display gives no vsync SDL imitates it by sleeping whole
+    // milliseconds, which beats against the 60 Hz logic; the game's own
+    // pacing is steadier. An OpenGL renderer tells which it got.
+    if (m_vsync && info.name && SDL_strncmp(info.name, "opengl", 6) == 0 &&
+        SDL_GL_GetSwapInterval() == 0) {
+        SDL_RenderSetVSync(m_sdlRenderer, 0);
+        m_vsync = false;
+    }
     SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_BLEND);
     m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
     const WindowGeometry g = geometry();
