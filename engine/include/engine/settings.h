@@ -9,6 +9,7 @@
 // that does not fit a float is left out when the file is read, with a line
 // naming its key.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,9 @@ public:
     const std::string& path() const { return m_path; }
     /// Where a damaged file was moved, or empty.
     const std::string& quarantinedPath() const { return m_quarantined; }
+    /// Called after every flush that wrote the file (a platform whose files
+    /// live in memory copies them to lasting storage here).
+    void setFlushHook(std::function<void()> hook) { m_flushHook = std::move(hook); }
 
 private:
     using Value = std::variant<bool, int, float, std::string>;
@@ -52,6 +56,7 @@ private:
     std::string m_path;
     std::string m_quarantined;
     std::unordered_map<std::string, Value> m_values;
+    std::function<void()> m_flushHook;
 };
 
 } // namespace eng

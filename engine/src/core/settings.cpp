@@ -296,6 +296,8 @@ bool Settings::flush() {
     if (!syncDirectory(dir))
         log("settings: saved %s but could not sync its directory: %s", m_path.c_str(),
             errnoText().c_str());
+    if (m_flushHook)
+        m_flushHook();
     return true;
 }
 
