@@ -43,6 +43,7 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, help="output directory")
     parser.add_argument("--jobs", type=int, default=0, help="worker processes (0: one per core)")
+    parser.add_argument("--icons", help="also write the web page's icons into this directory")
     args = parser.parse_args(argv)
     out_dir = os.path.abspath(args.out)
     os.makedirs(out_dir, exist_ok=True)
@@ -74,6 +75,10 @@ def main(argv):
     with open(tmp, "w", encoding="utf-8", newline="\n") as fh:
         fh.write("\n".join(lines) + "\n")
     os.replace(tmp, manifest)   # written last: its presence means the pack is complete
+
+    if args.icons:
+        import web_icons
+        web_icons.write_icons(os.path.abspath(args.icons))
 
     frames = sum(len(n) for _, _, n in built_atlases)
     print("assets: %d atlases, %d frames, %d files in %.1f s -> %s"
