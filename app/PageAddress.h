@@ -1,0 +1,19 @@
+#pragma once
+// The page address's options: the command line's, written as a query.
+
+#include "app/Options.h"
+
+#include <string>
+#include <vector>
+
+struct PageOptions {
+    Options options;
+    bool bSpeedMax = false; ///< speed=max: logic only, as fast as possible
+    /// One line per option that was not understood (it is then left out).
+    std::vector<std::string> vProblems;
+};
+
+/// Reads "?autoplay=1&mission=N&fighter=F&seed=S&frames=K&speed=max". Values
+/// follow the command line's rules; a bad or unknown one is reported and
+/// ignored, the rest still counts.
+PageOptions parsePageAddress(const std::string& query);

@@ -1,0 +1,82 @@
+#include "app/web/PageStatus.h"
+
+#include "battle/GameScene.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/web.h"
+#include "frontend/LevelScene.h"
+#include "frontend/MainUIScene.h"
+#include "frontend/MissionScene.h"
+#include "frontend/SelectScene.h"
+#include "player/CPlayerSprite.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+template <class L> L* layerOf(eng::Scene* scene) {
+    for (eng::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<L*>(child))
+            return layer;
+    return nullptr;
+}
+
+const char* screenName(eng::Scene* scene) {
+    if (!scene)
+        return "none";
+    if (layerOf<GameScene>(scene))
+        return "battle";
+    if (layerOf<MainUIScene>(scene))
+        return "menu";
+    if (layerOf<SelectScene>(scene))
+        return "fighters";
+    if (layerOf<LevelScene>(scene))
+        return "missions";
+    if (layerOf<MissionScene>(scene))
+        return "briefing";
+    return "other";
+}
+
+} // namespace
+
+extern "C" {
+/// The status as a malloc'd JSON text; the page frees it.
+EMSCRIPTEN_KEEPALIVE char* korvanta_status(const eng::WebPlatform* platform) {
+    eng::Director& director = eng::Director::get();
+    eng::Scene* scene = director.getRunningScene();
+    nlohmann::json status = {{"screen", screenName(scene)},
+                             {"frames", director.logicFrames()},
+                             {"paused", director.isPaused()},
+                             {"animating", director.isAnimating()},
+                             {"passMs", platform->lastPassMilliseconds()},
+                             {"quads", director.lastFrame().quads().size()}};
+    if (GameScene* battle = scene ? layerOf<GameScene>(scene) : nullptr) {
+        status["levelTime"] = battle->getLevelTime();
+        status["state"] = battle->getState();
+        if (CPlayerSprite* fighter = battle->getPlayer())
+            status["fighter"] = {fighter->getPosition().x, fighter->getPosition().y};
+    }
+    const std::string text = status.dump();
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+}
+
+void publishPageStatus(const eng::WebPlatform& platform) {
+    // clang-format off
+    EM_ASM({
+        const platform = $0;
+        Module.korvantaStatus = () => {
+            const text = Module._korvanta_status(platform);
+            const status = JSON.parse(UTF8ToString(text));
+            Module._free(text);
+            return status;
+        };
+    }, &platform);
+    // clang-format on
+}

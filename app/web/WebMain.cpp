@@ -1,0 +1,85 @@
+// korvanta in the browser. The page address carries the same choices as the
+// command line: ?autoplay=1&mission=N&fighter=F&seed=S&frames=K starts that
+// battle with the autoplay pilot, and &speed=max runs it without drawing, as
+// fast as the browser allows, and prints the headless report on the console.
+// Without them the page opens on the main menu.
+
+#include "app/GameApp.h"
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "app/PageAddress.h"
+#include "app/web/PageStatus.h"
+#include "common/CommonUtil.h"
+#include "common/Random.h"
+#include "engine/settings.h"
+#include "engine/web.h"
+
+#include <emscripten/console.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// clang-format off
+EM_JS(char*, pageQuery, (), {
+    const query = window.location.search;
+    const size = lengthBytesUTF8(query) + 1;
+    const out = _malloc(size);
+    stringToUTF8(query, out, size);
+    return out;
+});
+// clang-format on
+
+std::string readPageQuery() {
+    char* raw = pageQuery();
+    std::string query = raw;
+    std::free(raw);
+    return query;
+}
+
+/// The headless report, one console line per line.
+void printReport(const Options& options) {
+    std::ostringstream out;
+    runHeadless(options, nullptr, out);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        emscripten_console_log(line.c_str());
+}
+
+} // namespace
+
+int main() {
+    const PageOptions page = parsePageAddress(readPageQuery());
+    for (const std::string& problem : page.vProblems)
+        emscripten_console_log(("korvanta: " + problem).c_str());
+    Options options = page.options;
+    eng::FileUtils::get().setResourceRoot("/assets");
+    CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
+                                              : static_cast<long>(CommonUtil::getCurrentTime()));
+    if (page.bSpeedMax && options.bAutoplay) {
+        printReport(options);
+        return 0;
+    }
+
+    // Progress and options persist in the browser; the autoplay demo plays on
+    // a store of its own that is never written.
+    auto settings =
+        std::make_unique<eng::Settings>(options.bAutoplay ? std::string() : eng::webSettingsPath());
+    settings->setFlushHook(eng::syncWebStorage);
+    if (!settings->quarantinedPath().empty())
+        eng::syncWebStorage(); // the damaged copy is kept aside in storage too
+    eng::Director::get().setSettings(std::move(settings));
+
+    // The browser calls the frames after main() returns: these live as long as the page.
+    auto* platform = new eng::WebPlatform(options.nFrames);
+    GameApp* app = options.bBattle || options.bAutoplay
+                       ? new GameApp(GameApp::Launch{options.nMission, options.nFighter - 1,
+                                                     options.bAutoplay})
+                       : new GameApp();
+    publishPageStatus(*platform);
+    return platform->run(*app);
+}

@@ -1,0 +1,204 @@
+#include "engine/web.h"
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "web/web_audio.h"
+#include "web/web_input.h"
+#include "web/webgl_renderer.h"
+
+#include <emscripten/console.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+} // namespace
+
+struct WebPlatform::State {
+    uint64_t maxFrames = 0;
+    std::function<bool(uint64_t)> hook;
+    Application* app = nullptr;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<web::WebGlRenderer> renderer;
+    std::unique_ptr<web::WebInput> input;
+    web::CanvasGeometry geometry;
+    FrameClock clock;
+    double last = 0;         ///< ms, the previous pass
+    bool background = false; ///< the page is hidden
+    bool cameBack = false;   ///< the frame clock restarts at the next pass
+    double passMs = 0;       ///< logic and drawing of the last pass
+    bool shown = false;      ///< the first frame has been drawn
+
+    /// Gives the canvas as many pixels as it covers on the screen.
+    void followCanvasSize();
+    void pass();
+    static EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* self);
+};
+
+WebPlatform::WebPlatform(uint64_t maxFrames) : m_state(std::make_unique<State>()) {
+    m_state->maxFrames = maxFrames;
+    // Log lines go to the browser's console as lines of their own.
+    setLogSink([](const std::string& line) { emscripten_console_log(line.c_str()); });
+}
+
+WebPlatform::~WebPlatform() {
+    State& s = *m_state;
+    emscripten_cancel_main_loop();
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    if (s.renderer)
+        Director::get().reset(); // the textures go back while the context lives
+    s.input.reset();
+    s.renderer.reset();
+    if (s.context)
+        emscripten_webgl_destroy_context(s.context);
+    setLogSink(nullptr);
+}
+
+bool WebPlatform::hasView() const {
+    return m_state->renderer != nullptr;
+}
+
+bool WebPlatform::createView(const std::string& title, Rect, float) {
+    State& s = *m_state;
+    if (hasView())
+        return true;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE; // the page behind never shows through
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    s.context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (s.context <= 0) {
+        log("web: this browser gives no WebGL on the canvas; nothing can be shown");
+        s.context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(s.context);
+    auto renderer = std::make_unique<web::WebGlRenderer>();
+    if (!renderer->isValid())
+        return false;
+    s.renderer = std::move(renderer);
+    s.input = std::make_unique<web::WebInput>();
+    emscripten_set_window_title(title.c_str());
+    Director::get().setRenderer(s.renderer.get());
+    s.followCanvasSize();
+    return true;
+}
+
+void WebPlatform::State::followCanvasSize() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = static_cast<int>(std::lround(cssWidth * ratio));
+    const int height = static_cast<int>(std::lround(cssHeight * ratio));
+    if (width != geometry.pixelWidth || height != geometry.pixelHeight)
+        emscripten_set_canvas_element_size(kCanvas, width, height);
+    geometry = {cssWidth, cssHeight, width, height};
+    input->setGeometry(geometry);
+    renderer->setSurfaceSize(width, height);
+    Director::get().setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
+}
+
+EM_BOOL WebPlatform::State::visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e,
+                                              void* self) {
+    State& s = *static_cast<State*>(self);
+    const bool away = e->hidden != 0;
+    if (away == s.background)
+        return EM_FALSE;
+    s.background = away;
+    s.input->setActive(!away);
+    if (away) {
+        s.input->cancelTouches(); // a drag cut off by leaving the page ends here
+        s.app->onEnterBackground();
+    } else {
+        s.app->onEnterForeground();
+        s.cameBack = true;
+    }
+    return EM_FALSE;
+}
+
+void WebPlatform::State::pass() {
+    Director& director = Director::get();
+    if (director.isEnding()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    // The browser still calls now and then while hidden: nothing runs.
+    if (background)
+        return;
+    const double start = emscripten_get_now();
+    if (cameBack) {
+        // The time away is not game time: the first step after it is a normal one.
+        clock.reset();
+        last = start;
+        cameBack = false;
+    }
+    followCanvasSize();
+    const double step = director.getAnimationInterval();
+    clock.setStep(step);
+    const int steps = clock.advance((start - last) / 1000.0);
+    last = start;
+    // Catch-up steps run the logic; only the last one is drawn.
+    for (int i = 0; i < steps && !director.isEnding(); ++i) {
+        renderer->setHoldBack(i + 1 < steps);
+        input->emitTilt(static_cast<double>(director.logicFrames()) * step);
+        director.stepFrame(static_cast<float>(step));
+        const uint64_t frame = director.logicFrames();
+        if ((hook && !hook(frame)) || (maxFrames != 0 && frame >= maxFrames))
+            director.end();
+    }
+    renderer->setHoldBack(false);
+    if (steps == 0)
+        return;
+    passMs = emscripten_get_now() - start;
+    if (!shown) {
+        shown = true;
+        // The page's loading screen gives way to the game.
+        // clang-format off
+        EM_ASM({
+            if (Module.onFirstFrame)
+                Module.onFirstFrame();
+        });
+        // clang-format on
+    }
+}
+
+int WebPlatform::run(Application& app) {
+    State& s = *m_state;
+    s.app = &app;
+    SurfaceAttributes surface;
+    app.setSurfaceAttributes(surface);
+    Director& director = Director::get();
+    director.setAudio(std::make_unique<web::WebAudio>());
+    if (!app.onLaunched())
+        return 1;
+    if (!hasView()) {
+        log("web: the game opened no view; nothing to show");
+        return 1;
+    }
+    s.clock = FrameClock(director.getAnimationInterval());
+    s.last = emscripten_get_now();
+    emscripten_set_visibilitychange_callback(&s, EM_TRUE, State::visibilityChanged);
+    // Once per animation frame of the browser; this call returns at once.
+    emscripten_set_main_loop_arg([](void* self) { static_cast<State*>(self)->pass(); }, &s, 0,
+                                 EM_FALSE);
+    return 0;
+}
+
+void WebPlatform::setFrameHook(std::function<bool(uint64_t)> hook) {
+    m_state->hook = std::move(hook);
+}
+
+double WebPlatform::lastPassMilliseconds() const {
+    return m_state->passMs;
+}
+
+} // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The browser renderer: draws the frame's quads with WebGL 1, one draw call
+// per run of quads that share a texture, from vertex and index buffers that
+// grow to the busiest frame and are then reused.
+
+#include "engine/render.h"
+
+#include <GLES2/gl2.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng::web {
+
+class WebGlRenderer final : public Renderer {
+public:
+    /// Needs the WebGL context current; false from isValid() when its shader
+    /// cannot be built.
+    WebGlRenderer();
+    ~WebGlRenderer() override;
+    WebGlRenderer(const WebGlRenderer&) = delete;
+    WebGlRenderer& operator=(const WebGlRenderer&) = delete;
+
+    bool isValid() const { return m_program != 0; }
+    Texture* loadTexture(const std::string& fullPath) override;
+    void destroyTexture(Texture* texture) override;
+    /// Draws into the canvas (the browser shows it when the pass ends),
+    /// unless drawing is held back.
+    void render(const RenderQueue& queue) override;
+    /// While held, render() does nothing: catch-up logic steps of a pass are
+    /// not drawn, only the last one is.
+    void setHoldBack(bool hold) { m_holdBack = hold; }
+    /// The canvas's drawing-buffer size in pixels.
+    void setSurfaceSize(int width, int height);
+    /// Draw calls of the last drawn frame.
+    int lastDrawCalls() const { return m_drawCalls; }
+
+private:
+    struct Vertex {
+        float x, y; ///< clip space
+        float u, v;
+        uint8_t r, g, b, a;
+    };
+    GLuint textureFor(const Texture* texture);
+    GLuint glTextureFromFile(const std::string& path, int* width, int* height);
+    void growIndices(size_t quads);
+    void drawRun(GLuint texture, size_t firstQuad, size_t quadCount);
+
+    GLuint m_program = 0;
+    GLuint m_vertexBuffer = 0, m_indexBuffer = 0;
+    GLint m_samplerUniform = -1;
+    size_t m_vertexCapacity = 0; ///< vertices the GL buffer holds
+    size_t m_indexQuads = 0;     ///< quads the index buffer covers
+    int m_width = 0, m_height = 0;
+    bool m_holdBack = false;
+    int m_drawCalls = 0;
+    std::unordered_map<const Texture*, GLuint> m_owned;
+    /// Textures made without this renderer (loaded before it existed), read
+    /// from their files on first sight; 0 remembers a file that failed.
+    struct Foreign {
+        std::string path;
+        GLuint texture = 0;
+    };
+    std::unordered_map<const Texture*, Foreign> m_foreign;
+    // Grown to the busiest frame, then reused.
+    std::vector<Vertex> m_vertices;
+    /// A run of quads drawn with one texture, in quads from the frame's first.
+    struct RunSpan {
+        GLuint texture;
+        size_t first, count;
+    };
+    std::vector<RunSpan> m_runs;
+};
+
+} // namespace eng::web

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The browser build.
+#   bash tools/web.sh build   builds the game with Emscripten into build-web/site/
+#                             (static files only: page, program, asset data,
+#                             manifest, service worker, icons)
+#   bash tools/web.sh serve   serves build-web/site/ on http://127.0.0.1:8080/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out="$root/build-web"
+site="$out/site"
+
+# Emscripten's tools need Debian's JavaScript modules (acorn) even when
+# another node comes first on PATH.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+build() {
+  local jobs=${WEB_JOBS:-$(nproc)}
+  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$out" -j "$jobs"
+
+  local stage="$site.new"
+  rm -rf "$stage"
+  mkdir -p "$stage/icons"
+  cp "$root"/web/index.html "$root"/web/page.css "$root"/web/loader.js \
+     "$root"/web/manifest.webmanifest "$stage/"
+  cp "$out"/korvanta.js "$out"/korvanta.wasm "$out"/korvanta.data "$stage/"
+  cp "$out"/icons/*.png "$stage/icons/"
+
+  # The file list with sizes (the loader's progress bar) and a version made
+  # from the contents (the service worker's cache).
+  /usr/bin/python3 - "$stage" "$root/web/sw.js" <<'PY'
+import hashlib, json, os, sys
+stage, sw = sys.argv[1], sys.argv[2]
+files = {}
+for folder, _, names in os.walk(stage):
+    for name in names:
+        path = os.path.join(folder, name)
+        files[os.path.relpath(path, stage)] = path
+files = dict(sorted(files.items()))
+digest = hashlib.sha256()
+for rel, path in files.items():
+    digest.update(rel.encode())
+    with open(path, "rb") as fh:
+        digest.update(fh.read())
+version = digest.hexdigest()[:16]
+sizes = {rel: os.path.getsize(path) for rel, path in files.items()}
+with open(os.path.join(stage, "files.json"), "w") as fh:
+    json.dump({"version": version, "files": sizes}, fh, indent=1, sort_keys=True)
+cached = sorted(list(files) + ["files.json"])
+with open(sw) as fh:
+    text = fh.read().replace("@VERSION@", version).replace("@FILES@", json.dumps(cached))
+with open(os.path.join(stage, "sw.js"), "w") as fh:
+    fh.write(text)
+PY
+  rm -rf "$site"
+  mv "$stage" "$site"
+  echo "web: the site is in $site"
+}
+
+serve() {
+  if [ ! -f "$site/index.html" ]; then
+    echo "web: nothing built yet; run: bash tools/web.sh build" >&2
+    exit 1
+  fi
+  echo "web: serving $site on http://127.0.0.1:${WEB_PORT:-8080}/"
+  exec /usr/bin/python3 -m http.server "${WEB_PORT:-8080}" --bind 127.0.0.1 --directory "$site"
+}
+
+case "${1:-}" in
+  build) build ;;
+  serve) serve ;;
+  *) echo "usage: bash tools/web.sh build|serve" >&2; exit 2 ;;
+esac
