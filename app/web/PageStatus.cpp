@@ -9,6 +9,7 @@
 #include "frontend/MissionScene.h"
 #include "frontend/SelectScene.h"
 #include "player/CPlayerSprite.h"
+#include "state/GlobalData.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -54,6 +55,8 @@ EMSCRIPTEN_KEEPALIVE char* korvanta_status(const eng::WebPlatform* platform) {
                              {"animating", director.isAnimating()},
                              {"passMs", platform->lastPassMilliseconds()},
                              {"quads", director.lastFrame().quads().size()}};
+    const CGlobalData& global = CGlobalData::getSingleton();
+    status["options"] = {{"musicOff", global.isOpenMusic()}, {"tilt", global.isGravityControl()}};
     if (GameScene* battle = scene ? layerOf<GameScene>(scene) : nullptr) {
         status["levelTime"] = battle->getLevelTime();
         status["state"] = battle->getState();

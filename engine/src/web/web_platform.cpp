@@ -10,6 +10,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -144,8 +145,12 @@ void WebPlatform::State::pass() {
     followCanvasSize();
     const double step = director.getAnimationInterval();
     clock.setStep(step);
-    const int steps = clock.advance((start - last) / 1000.0);
+    int steps = clock.advance((start - last) / 1000.0);
     last = start;
+    // The last frame of a limited run is drawn, not skipped as a catch-up step.
+    if (maxFrames != 0)
+        steps = static_cast<int>(
+            std::min<uint64_t>(static_cast<uint64_t>(steps), maxFrames - director.logicFrames()));
     // Catch-up steps run the logic; only the last one is drawn.
     for (int i = 0; i < steps && !director.isEnding(); ++i) {
         renderer->setHoldBack(i + 1 < steps);
