@@ -4,6 +4,9 @@
 #                             (static files only: page, program, asset data,
 #                             manifest, service worker, icons)
 #   bash tools/web.sh serve   serves build-web/site/ on http://127.0.0.1:8080/
+#   bash tools/web.sh node    installs the browser tests' driver (puppeteer-core,
+#                             from tests/web/package-lock.json) into build-web/node/
+#   bash tools/web.sh measure download size, start-up time and frame cost
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -67,8 +70,26 @@ serve() {
   exec /usr/bin/python3 -m http.server "${WEB_PORT:-8080}" --bind 127.0.0.1 --directory "$site"
 }
 
+# The test driver talks to the system's chromium; it never downloads a browser.
+node_deps() {
+  local dir="$out/node"
+  mkdir -p "$dir"
+  if cmp -s "$root/tests/web/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_modules" ]; then
+    return
+  fi
+  cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$dir/"
+  (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+}
+
+measure() {
+  node_deps
+  NODE_PATH="$out/node/node_modules" node "$root/tests/web/measure.js" --site "$site" "$@"
+}
+
 case "${1:-}" in
   build) build ;;
   serve) serve ;;
-  *) echo "usage: bash tools/web.sh build|serve" >&2; exit 2 ;;
+  node) node_deps ;;
+  measure) shift; measure "$@" ;;
+  *) echo "usage: bash tools/web.sh build|serve|node|measure" >&2; exit 2 ;;
 esac

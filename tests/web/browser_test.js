@@ -1,0 +1,243 @@
+// The game's web page in the system's chromium, one case per run:
+//   node browser_test.js --site DIR --case NAME [--reference-tool FILE] [--native FILE]
+// menu      the first screen matches the desktop renderer's picture of it
+// touch     taps lead from New Game into a battle; the fighter follows a dragged finger
+// reload    an option changed on the options page is still set after a reload
+// hidden    a hidden page stops the battle; showing it again goes on
+// autoplay  speed=max prints the headless report of a finished mission, as the native run does
+// offline   after the first visit the page starts with the server gone
+"use strict";
+
+const assert = require("assert");
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const h = require("./harness");
+
+const args = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
+
+// The design area is 480 x 800 points, y up; the test pages are 480 x 800 CSS
+// pixels, so a design point is at (x, 800 - y) on the page.
+const onPage = (x, y) => [x, 800 - y];
+
+async function tap(page, [x, y]) {
+  await page.touchscreen.tap(x, y);
+}
+
+// Taps and lets the screen settle for `frames` of game time.
+async function tapAndRun(page, point, frames = 40) {
+  await tap(page, point);
+  return h.runFrames(page, frames);
+}
+
+const REPORT_LINES = ["frames run:", "battle time:", "mission state:", "score:",
+                      "aircraft destroyed by kind:", "ground units destroyed by pair of kinds:",
+                      "lives left:"];
+const reportOf = (lines) => REPORT_LINES.map((start) => lines.find((l) => l.startsWith(start)));
+
+// The two pictures compared block by block (8 x 8 pixels averaged): the
+// mean difference per channel (0-255) and the share of blocks where a channel
+// differs by more than 48. Averaging blocks forgives what smooth scaling does
+// to edges (the browser filters where the desktop's software renderer picks
+// the nearest texel) but not a picture missing, moved or coloured wrongly.
+async function comparePictures(browser, pngA, pngB) {
+  const page = await browser.newPage();
+  const result = await page.evaluate(async (a, b) => {
+    const block = 8;
+    const decode = async (base64) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + base64;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [x, y] = [await decode(a), await decode(b)];
+    if (x.width !== y.width || x.height !== y.height)
+      return { size: [x.width, x.height, y.width, y.height] };
+    const columns = Math.floor(x.width / block), rows = Math.floor(x.height / block);
+    let sum = 0, far = 0;
+    for (let by = 0; by < rows; ++by) {
+      for (let bx = 0; bx < columns; ++bx) {
+        const d = [0, 0, 0];
+        for (let py = by * block; py < (by + 1) * block; ++py) {
+          for (let px = bx * block; px < (bx + 1) * block; ++px) {
+            const i = (py * x.width + px) * 4;
+            for (let c = 0; c < 3; ++c) d[c] += x.data[i + c] - y.data[i + c];
+          }
+        }
+        const worst = Math.max(...d.map((v) => Math.abs(v) / (block * block)));
+        sum += d.reduce((t, v) => t + Math.abs(v), 0) / (block * block * 3);
+        if (worst > 48) ++far;
+      }
+    }
+    return { mean: sum / (columns * rows), farShare: far / (columns * rows) };
+  }, pngA.toString("base64"), pngB.toString("base64"));
+  await page.close();
+  return result;
+}
+
+const cases = {
+  async menu(browser, site) {
+    const frames = 60;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-menu-"));
+    const reference = path.join(dir, "menu.png");
+    execFileSync(args["reference-tool"], [reference, String(frames), "1"],
+                 { env: { ...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy" } });
+    const page = await h.openPage(browser);
+    await page.goto(site + "?frames=" + frames + "&seed=1");
+    await h.waitForGame(page);
+    const last = await h.waitForStatus(page, (s) => s.frames >= frames, "the last frame");
+    assert.strictEqual(last.frames, frames, "the page ran past its last frame");
+    assert.strictEqual(last.screen, "menu");
+    const shot = await page.screenshot({ type: "png" });
+    if (process.env.KORVANTA_SHOTS) fs.writeFileSync(process.env.KORVANTA_SHOTS + "/web-menu.png", shot);
+    const difference = await comparePictures(browser, shot, fs.readFileSync(reference));
+    fs.rmSync(dir, { recursive: true, force: true });
+    console.log("menu picture against the desktop's: " + JSON.stringify(difference));
+    assert.ok(difference.mean !== undefined, "the pictures differ in size: " + difference.size);
+    assert.ok(difference.mean < 4.5, "mean difference " + difference.mean);
+    assert.ok(difference.farShare < 0.01, "share of differing pixels " + difference.farShare);
+  },
+
+  async touch(browser, site) {
+    const page = await h.openPage(browser, { touch: true });
+    await page.goto(site + "?seed=1");
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    const steps = [
+      [onPage(240, 80), "fighters"],  // New Game
+      [onPage(240, 640), "missions"], // the first fighter
+      [onPage(240, 640), "briefing"], // the first mission
+      [onPage(100, 36), "battle"],    // Start
+    ];
+    for (const [point, screen] of steps) {
+      await tap(page, point);
+      await h.waitForStatus(page, (s) => s.screen === screen, "the " + screen + " screen");
+    }
+    // The fighter has flown in and is in the player's hands.
+    const before = await h.waitForStatus(page, (s) => s.fighter && s.levelTime > 3, "the fighter");
+    const [fx, fy] = before.fighter;
+    // The finger lands below the fighter and drags it to the lower left.
+    const target = [120, 220];
+    await page.touchscreen.touchStart(...onPage(fx, fy - 40));
+    for (let i = 1; i <= 10; ++i) {
+      const x = fx + (target[0] - fx) * i / 10, y = fy - 40 + (target[1] - fy + 40) * i / 10;
+      await page.touchscreen.touchMove(...onPage(x, y));
+    }
+    const after = await h.runFrames(page, 90);
+    await page.touchscreen.touchEnd();
+    const [ax, ay] = after.fighter;
+    console.log("fighter from " + before.fighter + " to " + after.fighter + ", finger at " + target);
+    const distance = (x, y) => Math.hypot(x - target[0], y - target[1]);
+    assert.ok(distance(ax, ay) < 30, "the fighter did not reach the finger: " + after.fighter);
+    assert.ok(distance(fx, fy) > 100, "the finger was dragged too short a way to tell");
+  },
+
+  async reload(browser, site) {
+    const page = await h.openPage(browser, { touch: true });
+    await page.goto(site);
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    assert.strictEqual((await h.status(page)).options.musicOff, false, "music starts off");
+    // Two pages to the right the middle button opens the options.
+    await tapAndRun(page, onPage(370, 80));
+    await tapAndRun(page, onPage(370, 80));
+    await tapAndRun(page, onPage(240, 80));
+    const muted = await tapAndRun(page, onPage(156, 634), 10); // Mute music
+    assert.strictEqual(muted.options.musicOff, true, "the tap did not mute the music");
+    await tapAndRun(page, onPage(240, 40), 10); // Back
+    // The store's copy in the browser's storage holds it.
+    await page.waitForFunction(() => Module.korvantaSync && Module.korvantaSync.done > 0 &&
+                                     !Module.korvantaSync.busy, { timeout: 30000 });
+    await page.reload();
+    await h.waitForGame(page);
+    const saved = JSON.parse(await page.evaluate(
+        () => new TextDecoder().decode(Module.FS.readFile("/save/settings.json"))));
+    assert.strictEqual(saved.Music, true, "the stored file lost the option");
+    assert.strictEqual((await h.status(page)).options.musicOff, true, "the game forgot the option");
+  },
+
+  async hidden(browser, site) {
+    const page = await h.openPage(browser);
+    await page.goto(site + "?mission=1&fighter=1&seed=1");
+    await h.waitForGame(page);
+    await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 1, "the battle");
+    const setHidden = (hidden) => page.evaluate((hide) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
+      Object.defineProperty(document, "visibilityState",
+                            { configurable: true, get: () => (hide ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    const animationFrames = (n) => page.evaluate((count) => new Promise((done) => {
+      const next = () => (--count <= 0 ? done() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }), n);
+    await setHidden(true);
+    const away = await h.status(page);
+    await animationFrames(30);
+    const later = await h.status(page);
+    assert.strictEqual(away.animating, false, "a hidden page still draws");
+    assert.strictEqual(later.frames, away.frames, "the battle ran on while hidden");
+    assert.strictEqual(later.levelTime, away.levelTime, "the battle clock ran on while hidden");
+    await setHidden(false);
+    const back = await h.runFrames(page, 30);
+    assert.strictEqual(back.animating, true, "the page does not draw again");
+    assert.ok(back.levelTime > away.levelTime, "the battle does not go on");
+  },
+
+  async autoplay(browser, site) {
+    const page = await h.openPage(browser);
+    const finished = new Promise((done) => page.on("console", (m) => {
+      if (m.text().startsWith("lives left:")) done();
+    }));
+    await page.goto(site + "?autoplay=1&mission=1&seed=1&speed=max");
+    await finished;
+    const report = reportOf(page.lines);
+    console.log(report.join("\n"));
+    assert.strictEqual(report[2], "mission state: 8 (finished)");
+    assert.ok(Number(report[3].split(":")[1]) > 0, "no score: " + report[3]);
+    if (args.native) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
+      const native = execFileSync(args.native, ["--headless", "--autoplay", "--mission", "1", "--seed",
+                                                "1", "--screenshot", path.join(dir, "last.png")],
+                                  { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+      fs.rmSync(dir, { recursive: true, force: true });
+      assert.deepStrictEqual(report, reportOf(native.split("\n")), "the native run reports otherwise");
+    }
+  },
+
+  async offline(browser, site, server) {
+    const page = await h.openPage(browser);
+    await page.goto(site);
+    await h.waitForGame(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+    await server.close();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await h.waitForGame(page);
+    assert.strictEqual((await h.status(page)).screen, "menu");
+  },
+};
+
+(async () => {
+  const run = cases[args.case];
+  if (!run) throw new Error("no case " + args.case + "; known: " + Object.keys(cases).join(", "));
+  const server = await h.serve(path.resolve(args.site));
+  const browser = await h.launch();
+  try {
+    await run(browser, server.url, server);
+  } finally {
+    await browser.close();
+    await server.close().catch(() => {});
+  }
+  console.log("web " + args.case + ": passed");
+})().catch((error) => {
+  console.error("web " + args.case + ": FAILED: " + (error.stack || error));
+  process.exit(1);
+});
