@@ -54,6 +54,7 @@ EMSCRIPTEN_KEEPALIVE char* korvanta_status(const eng::WebPlatform* platform) {
                              {"paused", director.isPaused()},
                              {"animating", director.isAnimating()},
                              {"passMs", platform->lastPassMilliseconds()},
+                             {"passSteps", platform->lastPassSteps()},
                              {"quads", director.lastFrame().quads().size()}};
     const CGlobalData& global = CGlobalData::getSingleton();
     status["options"] = {{"musicOff", global.isOpenMusic()}, {"tilt", global.isGravityControl()}};

@@ -36,6 +36,8 @@ public:
     void setFrameHook(std::function<bool(uint64_t frame)> hook);
     /// Milliseconds the last pass of the main loop took (logic and drawing).
     double lastPassMilliseconds() const;
+    /// Logic steps the last pass ran (more than one when catching up).
+    int lastPassSteps() const;
 
 private:
     struct State;

@@ -164,6 +164,7 @@ void WebPlatform::State::pass() {
     if (steps == 0)
         return;
     passMs = emscripten_get_now() - start;
+    passSteps = steps;
     if (!shown) {
         shown = true;
         // The page's loading screen gives way to the game.
@@ -204,6 +205,10 @@ void WebPlatform::setFrameHook(std::function<bool(uint64_t)> hook) {
 
 double WebPlatform::lastPassMilliseconds() const {
     return m_state->passMs;
+}
+
+int WebPlatform::lastPassSteps() const {
+    return m_state->passSteps;
 }
 
 } // namespace eng
