@@ -13,10 +13,16 @@ foreach(lib nlohmann stb)
   endif()
   file(CREATE_LINK /usr/include/${lib} ${WEB_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
+# zlib's headers only (the replay code is written against them); the browser
+# build has no zlib itself, see app/web/ReplayCompression.cpp.
+foreach(header zlib.h zconf.h)
+  file(CREATE_LINK /usr/include/${header} ${WEB_INCLUDE}/${header} SYMBOLIC)
+endforeach()
 
 # The engine's widgets give their init() overloads of their own on purpose;
 # clang (unlike gcc) warns of that under -Wall.
 add_compile_options(-Wno-overloaded-virtual)
+add_compile_options("SHELL:-include ${CMAKE_SOURCE_DIR}/engine/src/web/compat/library_gaps.h")
 
 # --- Asset pack (the same generator as the desktop build) --------------------
 set(KORVANTA_ASSETS ${CMAKE_BINARY_DIR}/assets)
@@ -47,7 +53,7 @@ target_link_libraries(engine_core PRIVATE korvanta_math)
 set_source_files_properties(engine/src/web/stb_libraries.cpp PROPERTIES COMPILE_OPTIONS "-w")
 
 # --- Game ----------------------------------------------------------------------
-set(GAME_DIRS app battle state player combat enemies frontend bridge common)
+set(GAME_DIRS app battle state player combat enemies frontend bridge common replay)
 set(GAME_SOURCES)
 foreach(dir ${GAME_DIRS})
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -59,6 +65,8 @@ add_library(korvanta_game STATIC ${GAME_SOURCES})
 target_include_directories(korvanta_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(korvanta_game SYSTEM PRIVATE ${WEB_INCLUDE})
 target_link_libraries(korvanta_game PUBLIC engine_core korvanta_math)
+# Replays carry the version of the game that recorded them.
+target_compile_definitions(korvanta_game PRIVATE KORVANTA_VERSION="${PROJECT_VERSION}")
 
 # --- The page's program ------------------------------------------------------------
 file(GLOB WEB_APP_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)

@@ -34,6 +34,7 @@ struct WebPlatform::State {
     bool background = false; ///< the page is hidden
     bool cameBack = false;   ///< the frame clock restarts at the next pass
     double passMs = 0;       ///< logic and drawing of the last pass
+    int passSteps = 0;       ///< logic steps of the last pass
     bool shown = false;      ///< the first frame has been drawn
 
     /// Gives the canvas as many pixels as it covers on the screen.
