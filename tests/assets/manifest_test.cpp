@@ -395,6 +395,17 @@ TEST_F(AssetPack, FrameNamesAreUniqueAndComeInBothLanguages) {
     }
 }
 
+TEST_F(AssetPack, TheBattlesPanelsDrawFromTheOneInterfaceAtlasABattleHolds) {
+    // A battle holds no menu atlas: its pause and result panels, with the
+    // keyboard highlight over their buttons, must come from the battle's own.
+    for (const char* name : {"FocusBar.png", "EN_Paused.png", "EN_Continue.png", "EN_BackMain.png",
+                             "EN_TouchBack.png", "PauseBG.png"}) {
+        auto it = manifest().atlasOfFrame.find(name);
+        ASSERT_NE(it, manifest().atlasOfFrame.end()) << name;
+        EXPECT_EQ(it->second, "UI/UI_3.plist") << name;
+    }
+}
+
 TEST_F(AssetPack, PlainFilesExistAndHaveTheirFormats) {
     for (const std::string& file : manifest().files) {
         fs::path path = fs::path(kAssetDir) / file;

@@ -188,7 +188,6 @@ UI = [
     *each_lang("%sHighScore.png", frontend.high_score_page),
     *each_lang("%sHelp.png", frontend.help_page),
     *each_lang("%sHelpDesktop.png", frontend.help_page, True),
-    *one("FocusBar.png", frontend.focus_bar),
     *each_lang("%sOption.png", frontend.option_page),
     *one("Select.png", frontend.tick),
     *one("Volume_BG.png", frontend.slider_track),
@@ -218,12 +217,13 @@ UI_2 = [
 
 # ------------------------------------------------------------ UI/UI_3.plist
 # Everything the battle shows of the interface (so a battle needs no other
-# interface atlas): the top bar and the background, which every screen
-# shares, the heads-up display, pause and result panels with their back
-# button, and the badges that pop up over kills and pickups.
+# interface atlas): the top bar, the background and the keyboard highlight,
+# which every screen shares, the heads-up display, pause and result panels
+# with their back button, and the badges that pop up over kills and pickups.
 UI_3 = [
     *one("Bannerbar.png", frontend.banner_bar),
     *one("MainBG.png", frontend.main_bg),
+    *one("FocusBar.png", frontend.focus_bar),
     *each_lang("%sTouchBack.png", frontend.small_button, "back"),
     *one("GameBG.png", hud.game_bg),
     *one("HP.png", hud.bar),
