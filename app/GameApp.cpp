@@ -7,6 +7,7 @@
 #include "state/GlobalData.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -17,11 +18,18 @@ constexpr uint32_t TEXTURE_KEY[4] = {0x4b4f5256, 0x414e5441, 0x00010000, 0x00000
 /// Puts the autoplay pilot in the cockpit of the battle in `scene`. It acts
 /// at the start of each frame, as a player's finger does between frames, so
 /// it sees the outcome of the last one and a recording of its touches plays
-/// back the same; like the battle it rests while the game is paused.
-void flyByItself(eng::Scene* scene) {
+/// back the same; like the battle it rests while the game is paused. Left for
+/// the main menu, the demo hands the game to the player's store at
+/// `playerStore`, so what is played from there on is the player's own.
+void flyByItself(eng::Scene* scene, const std::string& playerStore) {
     for (eng::Node* child : scene->getChildren()) {
         if (auto* battle = dynamic_cast<GameScene*>(child)) {
             battle->setDemoFlight(true);
+            if (!playerStore.empty())
+                battle->setDemoLeftHook([playerStore] {
+                    eng::Director::get().setSettings(std::make_unique<eng::Settings>(playerStore));
+                    CGlobalData::getSingleton().reloadFromStore();
+                });
             auto pilot = std::make_shared<CAutoPilot>(battle);
             eng::Director::get().addFrameStartHook([pilot](uint64_t) {
                 if (!eng::Director::get().isPaused())
@@ -74,7 +82,7 @@ bool GameApp::onLaunched() {
     global.setCurLevelID(static_cast<unsigned>(m_launch.nMission - 1));
     eng::Scene* battle = SceneFlow::createBattle();
     if (m_launch.bAutoplay)
-        flyByItself(battle);
+        flyByItself(battle, m_launch.strPlayerStore);
     director.runWithScene(battle);
     return true;
 }

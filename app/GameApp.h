@@ -4,6 +4,8 @@
 
 #include "engine/engine.h"
 
+#include <string>
+
 class GameApp : public eng::Application {
 public:
     /// Design area in points (portrait).
@@ -20,6 +22,10 @@ public:
         int nMission = 1;
         int nFighter = 0;
         bool bAutoplay = false; ///< the autoplay pilot flies the fighter
+        /// The demo plays on a store of its own; once it is left for the main
+        /// menu the game goes on with the player's store at this path (empty:
+        /// on the demo's store).
+        std::string strPlayerStore = {};
     };
 
     /// Launching opens the main menu.

@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
         // Progress and options persist in the player's own store. The
         // autoplay demo, like the headless one, plays on a store of its own
         // that is never written: the pilot's scores are not the player's.
-        eng::Director::get().setSettings(std::make_unique<eng::Settings>(
-            options.bAutoplay ? std::string() : eng::Settings::defaultPath()));
+        // Left for the main menu, the game goes on with the player's store.
+        const std::string playerStore = eng::Settings::defaultPath();
+        eng::Director::get().setSettings(
+            std::make_unique<eng::Settings>(options.bAutoplay ? std::string() : playerStore));
         eng::DesktopPlatform platform;
         // The menus come first unless the command line names the battle.
         int code = 0;
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
             GameApp menu;
             code = platform.run(menu);
         } else {
-            GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay});
+            GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay,
+                                        playerStore});
             code = platform.run(app);
         }
         // Written while the battle still stands, before the window goes.

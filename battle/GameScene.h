@@ -15,6 +15,7 @@
 #include "state/GameTypes.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,10 @@ public:
     /// nothing, since the player did not fly it.
     void setDemoFlight(bool demo) { m_bDemoFlight = demo; }
     bool isDemoFlight() const { return m_bDemoFlight; }
+    /// Runs when the demo is left for the main menu, after the demo's own
+    /// result is booked and before the menu is built (the shell puts the
+    /// player's store back there).
+    void setDemoLeftHook(std::function<void()> hook) { m_demoLeftHook = std::move(hook); }
 
     // --- Combat (GameSceneTargets.cpp) -----------------------------------------
     /// Binds combat's target table to the classes it hits; part of the set-up,
@@ -226,5 +231,6 @@ private:
     int m_nShownLife = -1;
     int m_nBombsFired = 0;
     bool m_bDemoFlight = false;
+    std::function<void()> m_demoLeftHook;
     eng::MenuFocus* m_pFocus = nullptr; // desktop only
 };

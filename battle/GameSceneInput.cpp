@@ -105,6 +105,8 @@ void GameScene::backMainCallback(eng::MenuItem*) {
         global.setLevelID(static_cast<unsigned>(m_levelData.nLevel));
         director.replaceScene(SceneFlow::createMissionBriefing());
     } else {
+        if (m_bDemoFlight && m_demoLeftHook)
+            m_demoLeftHook();
         director.replaceScene(SceneFlow::createMainMenu());
     }
 }

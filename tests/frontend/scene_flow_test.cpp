@@ -9,6 +9,8 @@
 #include "frontend/MainUIScene.h"
 #include "frontend/MissionScene.h"
 
+#include <cstdio>
+
 TEST_F(FrontendTest, LaunchOpensTheMainMenuUnlessABattleIsNamed) {
     {
         eng::HeadlessPlatform platform(2);
@@ -73,4 +75,45 @@ TEST_F(FrontendTest, LeavingABattleGoesToTheMenuOrToTheNextBriefing) {
             EXPECT_EQ(global().getCurUnlockLevel(), unlocked);
         }
     }
+}
+
+TEST_F(FrontendTest, DemoLeftForTheMenuGoesOnWithThePlayersOwnStore) {
+    const std::string path = testing::TempDir() + "demo_left_player_store.json";
+    std::remove(path.c_str());
+    {
+        eng::Settings player(path);
+        player.setBool("isExisted", true);
+        player.setInt("Level01Score", 1234);
+        player.setInt("PlayerPoint", 7);
+        ASSERT_TRUE(player.flush());
+    }
+    eng::HeadlessPlatform platform(2);
+    GameApp app(GameApp::Launch{1, 0, true, path});
+    ASSERT_EQ(platform.run(app), 0);
+    GameScene* battle = screen<GameScene>();
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(battle->isDemoFlight());
+    EXPECT_EQ(global().getScoreByLevel(1), 0) << "the demo plays on a store of its own";
+
+    // The pilot clears the mission with a score above the player's best; Back
+    // on the result panel books it, into the demo's store only.
+    global().addScore(50000);
+    global().setLevelClear(true);
+    battle->scoreCurLevel();
+    ASSERT_EQ(battle->getState(), GameScene::LEVEL_STATE_RESULT);
+    tap(itemOf(battle, "%sTouchBack.png"));
+    ASSERT_NE(screen<MainUIScene>(), nullptr);
+    EXPECT_EQ(store().path(), path);
+    EXPECT_EQ(global().getScoreByLevel(1), 1234);
+    EXPECT_EQ(global().getTotalScore(), 1234);
+    EXPECT_EQ(global().getCurPoint(), 7);
+
+    // What the player changes from here on reaches the file.
+    global().setMusicVolume(0.25f);
+    global().setOption();
+    const eng::Settings saved(path);
+    EXPECT_FLOAT_EQ(saved.getFloat("MusicValue"), 0.25f);
+    EXPECT_EQ(saved.getInt("Level01Score"), 1234);
+    EXPECT_EQ(saved.getInt("PlayerPoint"), 7);
+    std::remove(path.c_str());
 }
