@@ -120,6 +120,11 @@ bool MainUIScene::init() {
         dialog->hide();
     }
     m_pFocus = MenuParts::addMenuFocus(*this, [this] { return preferredFocus(); });
+    if (m_pFocus)
+        m_pFocus->setScope([]() -> eng::Node* {
+            ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
+            return dialog && dialog->isVisible() ? dialog : nullptr;
+        });
     addKeyListener();
     return true;
 }

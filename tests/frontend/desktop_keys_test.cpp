@@ -6,6 +6,7 @@
 #include "frontend_fixture.h"
 
 #include "battle/GameScene.h"
+#include "bridge/ExitRecommendLayer.h"
 #include "common/scene_graph.h"
 #include "frontend/LevelScene.h"
 #include "frontend/MainUIScene.h"
@@ -214,4 +215,38 @@ TEST_F(DesktopKeysTest, OnATouchScreenThePhoneKeysKeepTheirRules) {
     show<SelectScene>(SelectScene::createScene());
     press({KeyCode::Back});
     EXPECT_NE(screen<SelectScene>(), nullptr);
+}
+
+TEST_F(DesktopKeysTest, WithTheExitDialogOpenTheHighlightStaysOnItsButtons) {
+    store().setString("exit_key", "com.korvanta.wings-100-wings.png;");
+    store().setBool("exitLoad", true);
+    MainUIScene* menu = show<MainUIScene>(MainUIScene::createScene());
+    engine().step(2);
+    ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isReady());
+    eng::MenuFocus* focus = focusOf(menu);
+    ASSERT_NE(focus, nullptr);
+    press({KeyCode::Down}); // the highlight shows on the carousel
+    ASSERT_NE(focus->getFocused(), nullptr);
+    press({KeyCode::Back});
+    ASSERT_TRUE(dialog->isVisible());
+    auto insideDialog = [&](const eng::Node* node) {
+        while (node && node != dialog)
+            node = node->getParent();
+        return node == dialog;
+    };
+    EXPECT_EQ(focus->getFocused(), nullptr) << "the carousel's button is under the dialog";
+    for (KeyCode k : {KeyCode::Down, KeyCode::Right, KeyCode::Right, KeyCode::Up, KeyCode::Up,
+                      KeyCode::Left, KeyCode::Down, KeyCode::Left}) {
+        press({k});
+        EXPECT_TRUE(insideDialog(focus->getFocused())) << static_cast<int>(k);
+    }
+    // Closed again, the screen's own buttons are back in reach.
+    press({KeyCode::Back});
+    ASSERT_FALSE(dialog->isVisible());
+    press({KeyCode::Down});
+    EXPECT_NE(focus->getFocused(), nullptr);
+    EXPECT_FALSE(insideDialog(focus->getFocused()));
+    EXPECT_FALSE(eng::Director::get().isEnding());
 }

@@ -44,6 +44,9 @@ public:
     /// Where the highlight first appears; the first target of the screen
     /// when this gives none.
     void setPreferred(std::function<Node*()> preferred) { m_preferred = std::move(preferred); }
+    /// Keeps the highlight inside the node `scope` gives (a dialog open over
+    /// the screen); the whole screen when it gives null.
+    void setScope(std::function<Node*()> scope) { m_scope = std::move(scope); }
     /// Whether the highlight shows as soon as the screen opens when the
     /// player came to it with the keys (the default).
     void setShowAtOnce(bool atOnce) { m_showAtOnce = atOnce; }
@@ -56,6 +59,8 @@ public:
 private:
     bool isTarget(const Node* node) const;
     void collectTargets(Node* node, std::vector<Node*>& out) const;
+    /// The node whose buttons the highlight may reach now.
+    Node* scopeRoot() const;
     Node* firstTarget() const;
     /// Shows the highlight on the preferred target; false when there is none.
     bool showFirst();
@@ -65,6 +70,7 @@ private:
     bool m_shown = false;
     bool m_showAtOnce = true;
     std::function<Node*()> m_preferred;
+    std::function<Node*()> m_scope;
     RefPtr<TouchListener> m_listener;
 };
 

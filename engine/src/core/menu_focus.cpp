@@ -83,8 +83,20 @@ void MenuFocus::onEnter() {
         showFirst();
 }
 
+Node* MenuFocus::scopeRoot() const {
+    Node* scope = m_scope ? m_scope() : nullptr;
+    return scope ? scope : getParent();
+}
+
 bool MenuFocus::isTarget(const Node* node) const {
     if (!node || !node->isRunning() || !isShownOnScreen(node))
+        return false;
+    // Buttons under an open dialog are out of reach, as they are for a finger.
+    const Node* root = scopeRoot();
+    const Node* up = node;
+    while (up && up != root)
+        up = up->getParent();
+    if (!up)
         return false;
     if (const auto* item = dynamic_cast<const MenuItem*>(node)) {
         const auto* menu = dynamic_cast<const Menu*>(item->getParent());
@@ -115,7 +127,7 @@ Node* MenuFocus::firstTarget() const {
     }
     std::vector<Node*> targets;
     if (getParent())
-        collectTargets(getParent(), targets);
+        collectTargets(scopeRoot(), targets);
     return targets.empty() ? nullptr : targets.front();
 }
 
@@ -176,7 +188,7 @@ bool MenuFocus::move(int dx, int dy) {
         return showFirst();
     const Vec2 at = centreOf(boxIn(from, this));
     std::vector<Node*> targets;
-    collectTargets(getParent(), targets);
+    collectTargets(scopeRoot(), targets);
     Node* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (Node* target : targets) {
