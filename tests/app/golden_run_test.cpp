@@ -10,6 +10,7 @@
 // battle with --headless --autoplay --seed 7 on a fresh settings file.)
 
 #include "app/HeadlessRun.h"
+#include "app/report_checks.h"
 #include "battle/GameScene.h"
 #include "common/Random.h"
 #include "engine/headless.h"
@@ -39,15 +40,6 @@ HEADLESS_REPORT flyMissionOne() {
     return report;
 }
 
-void expectSameBattle(const HEADLESS_REPORT& got, const HEADLESS_REPORT& want) {
-    EXPECT_EQ(got.nFrames, want.nFrames);
-    EXPECT_EQ(got.nState, want.nState);
-    EXPECT_EQ(got.nScore, want.nScore);
-    EXPECT_EQ(got.vDesAir, want.vDesAir);
-    EXPECT_EQ(got.vDesArmy, want.vDesArmy);
-    EXPECT_EQ(got.nLives, want.nLives);
-}
-
 TEST(GoldenRunTest, SeedSevenFliesMissionOneTheSameWayEveryTime) {
     HEADLESS_REPORT golden;
     golden.nFrames = 9745;
@@ -61,10 +53,10 @@ TEST(GoldenRunTest, SeedSevenFliesMissionOneTheSameWayEveryTime) {
     const HEADLESS_REPORT second = flyMissionOne();
     {
         SCOPED_TRACE("the second run against the first");
-        expectSameBattle(second, first);
+        test::expectSameBattle(second, first);
     }
     SCOPED_TRACE("the first run against the recorded battle");
-    expectSameBattle(first, golden);
+    test::expectSameBattle(first, golden);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/SceneFlow.h"
+#include "app/report_checks.h"
 #include "battle/GameScene.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
@@ -81,16 +82,6 @@ int hashCount(const REPLAY& replay) {
     return n;
 }
 
-void expectSameReport(const HEADLESS_REPORT& a, const HEADLESS_REPORT& b) {
-    EXPECT_EQ(a.nFrames, b.nFrames);
-    EXPECT_EQ(a.fLevelTime, b.fLevelTime);
-    EXPECT_EQ(a.nState, b.nState);
-    EXPECT_EQ(a.nScore, b.nScore);
-    EXPECT_EQ(a.vDesAir, b.vDesAir);
-    EXPECT_EQ(a.vDesArmy, b.vDesArmy);
-    EXPECT_EQ(a.nLives, b.nLives);
-}
-
 } // namespace
 
 TEST(ReplayRun, RecordedBattlesPlayBackTheSame) {
@@ -115,7 +106,7 @@ TEST(ReplayRun, RecordedBattlesPlayBackTheSame) {
         std::string output;
         HEADLESS_REPORT report;
         ASSERT_EQ(play(rec.replay, output, report), 0) << output;
-        expectSameReport(report, rec.report);
+        test::expectSameReport(report, rec.report);
         // The summary is the headless run's, word for word, then the verdict.
         EXPECT_EQ(output,
                   rec.strOutput + "replay: verified, 40 state hashes match over 2400 steps\n");
