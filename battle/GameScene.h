@@ -98,31 +98,17 @@ public:
     /// Opens the result panel: state 7.
     void scoreCurLevel();
 
-    // --- Read-only views for the pilot and tests --------------------------------
+    // --- Read-only views for the pilot, the headless runs and the replays ------
     int getState() const { return m_nState; }
     float getLevelTime() const { return m_fLevelTime; }
-    float getPanelTime() const { return m_fPanelTime; }
     CPlayerSprite* getPlayer() const { return m_pPlayer; }
-    const LEVEL_DATA& getLevelData() const { return m_levelData; }
-    const std::vector<FLY_DATA>& getFlyData() const { return m_vFlyData; }
-    const std::vector<LAND_DATA>& getLandData() const { return m_vLandData; }
-    const std::vector<eng::Sprite*>& getMapTiles() const { return m_vMapTiles; }
-    const std::vector<CLOUD_DATA>& getLowClouds() const { return m_vLowClouds; }
-    const std::vector<CLOUD_DATA>& getHighClouds() const { return m_vHighClouds; }
-    eng::Sprite* getHoldItemIcon() const { return m_pHoldItemIcon; }
     eng::MenuItem* getPauseItem() const { return m_pPauseItem; }
     eng::MenuItem* getBombItem() const { return m_pBombItem; }
     eng::MenuItem* getContinueItem() const { return m_pContinueItem; }
-    eng::NumberLabel* getScoreLabel() const { return m_pScoreLabel; }
-    eng::NumberLabel* getLifeLabel() const { return m_pLifeLabel; }
-    eng::NumberLabel* getRocketLabel() const { return m_pRocketLabel; }
-    /// Bombs the super-bomb button has asked for (each call of fireSuperBomb).
-    int getBombsFired() const { return m_nBombsFired; }
 
     /// An autoplay demo: leaving it always goes to the main menu and unlocks
     /// nothing, since the player did not fly it.
     void setDemoFlight(bool demo) { m_bDemoFlight = demo; }
-    bool isDemoFlight() const { return m_bDemoFlight; }
     /// Runs when the demo is left for the main menu, after the demo's own
     /// result is booked and before the menu is built (the shell puts the
     /// player's store back there).
@@ -229,7 +215,6 @@ private:
     int m_nShownScore = -1;
     int m_nShownRocket = -1;
     int m_nShownLife = -1;
-    int m_nBombsFired = 0;
     bool m_bDemoFlight = false;
     std::function<void()> m_demoLeftHook;
     eng::MenuFocus* m_pFocus = nullptr; // desktop only

@@ -126,7 +126,6 @@ void GameScene::fireBombCallback(eng::MenuItem*) {
 }
 
 void GameScene::fireSuperBomb() {
-    ++m_nBombsFired;
     if (CSuperBomb* bomb = CSuperBomb::createSuperBomb())
         addChild(bomb, CSuperBomb::BOMB_Z);
 }

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "battle/GameScene.h"
+#include "battle/battle_nodes.h"
 #include "common/scene_graph.h"
 #include "engine/headless.h"
 #include "player/CPlayerSprite.h"
@@ -42,7 +43,8 @@ TEST(GameAppTest, LaunchOpensTheViewAndGoesStraightIntoTheBattle) {
     EXPECT_DOUBLE_EQ(eng::Director::get().getAnimationInterval(), 1.0 / 60);
     GameScene* battle = runningBattle();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(battle->getLevelData().nLevel, 3);
+    EXPECT_EQ(CGlobalData::getSingleton().getCurLevelData().nLevel, 3);
+    EXPECT_TRUE(test::showsMap(battle, 3));
     EXPECT_EQ(CGlobalData::getSingleton().getSelectKind(), PLAYER_PLANE_03);
     EXPECT_EQ(battle->getState(), GameScene::LEVEL_STATE_WAVES);
     // A battle opened from the command line records no progress.

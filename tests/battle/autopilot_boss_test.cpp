@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(m_layer);
         engine().step(1);
         // The late records of the scripts come one a frame until the boss.
-        m_layer->gameUpdate(m_layer->getLevelData().fBossTime - 0.25f);
+        m_layer->gameUpdate(global().getCurLevelData().fBossTime - 0.25f);
         for (int i = 0; i < 600 && m_layer->getState() == GameScene::LEVEL_STATE_WAVES; ++i) {
             engine().step(1);
             if (m_layer->getState() == GameScene::LEVEL_STATE_WAVES)

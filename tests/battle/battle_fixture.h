@@ -4,6 +4,8 @@
 // test of the loop is not decided by who shoots whom.
 
 #include "battle/GameScene.h"
+#include "battle/battle_nodes.h"
+#include "combat/CSuperBomb.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
 #include "common/scene_graph.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +44,8 @@ protected:
 
     void TearDown() override {
         m_layer = nullptr;
+        m_battle.reset();
+        m_seenBombs.clear();
         m_engine.reset();
     }
 
@@ -56,7 +61,22 @@ protected:
         for (eng::Node* child : scene->getChildren())
             if (auto* layer = dynamic_cast<GameScene*>(child))
                 m_layer = layer;
+        m_battle = m_layer;
+        m_seenBombs.clear();
+        m_nBombsLaunched = 0;
         return m_layer;
+    }
+
+    /// Starts the battle of mission 1, 2, 3, 5, 6 or 7 and answers in `fly`
+    /// and `land` the scripts it drew at its set-up: drawn again here from the
+    /// same state of the random generator, their draws being the set-up's first.
+    GameScene* startBattleWithScripts(int level, std::vector<FLY_DATA>& fly,
+                                      std::vector<LAND_DATA>& land) {
+        const uint64_t before = CommonUtil::getRandomState();
+        fly = global().getLevelPlaneData(level);
+        land = global().getLevelLandData(level);
+        CommonUtil::setRandomState(before);
+        return startBattle(level);
     }
 
     /// Removes every enemy and enemy projectile from the layer.
@@ -83,6 +103,7 @@ protected:
     void step(int frames, bool sweep = false, const std::function<void()>& each = {}) {
         for (int i = 0; i < frames; ++i) {
             m_engine->step(1);
+            noteBombs();
             if (sweep)
                 sweepEnemies();
             if (each)
@@ -131,9 +152,52 @@ protected:
         return static_cast<CPlayerSprite*>(m_layer->getChildByTag(TAG_PLAYER));
     }
 
+    std::vector<eng::Sprite*> mapTiles() const { return test::mapTiles(m_layer); }
+    std::vector<eng::Sprite*> lowClouds() const { return test::clouds(m_layer, false); }
+    std::vector<eng::Sprite*> highClouds() const { return test::clouds(m_layer, true); }
+
+    /// The counters on the heads-up strip, from left to right: score, rockets, lives.
+    eng::NumberLabel* scoreLabel() const { return hudCounter(0); }
+    eng::NumberLabel* rocketLabel() const { return hudCounter(1); }
+    eng::NumberLabel* lifeLabel() const { return hudCounter(2); }
+    /// The held-item slot of the heads-up strip when it shows `frame`, else null.
+    eng::Sprite* holdItemIcon(const char* frame) const {
+        return test::findByFrame<eng::Sprite>(node("GameBG.png"), frame);
+    }
+
+    /// Super bombs that have appeared in the layer since the battle began,
+    /// noted after every step.
+    int bombsLaunched() const { return m_nBombsLaunched; }
+
     GameScene* m_layer = nullptr;
 
 private:
+    eng::NumberLabel* hudCounter(size_t i) const {
+        const std::vector<eng::NumberLabel*> labels = test::countersLeftToRight(node("GameBG.png"));
+        return i < labels.size() ? labels[i] : nullptr;
+    }
+    void noteBombs() {
+        GameScene* battle = m_battle.get(); // gone once a test leaves the battle
+        if (!battle)
+            return;
+        for (eng::Node* child : battle->getChildren()) {
+            auto* bomb = dynamic_cast<CSuperBomb*>(child);
+            if (!bomb)
+                continue;
+            // A bomb that has gone reads empty, so a new one at its address counts.
+            const bool seen = std::any_of(m_seenBombs.begin(), m_seenBombs.end(),
+                                          [bomb](const auto& ref) { return ref.get() == bomb; });
+            if (!seen) {
+                m_seenBombs.emplace_back(bomb);
+                ++m_nBombsLaunched;
+            }
+        }
+    }
+
+    eng::WeakRef<GameScene> m_battle;
+    std::vector<eng::WeakRef<CSuperBomb>> m_seenBombs;
+    int m_nBombsLaunched = 0;
+
     std::unique_ptr<eng::HeadlessEngine> m_engine;
     eng::Texture m_texture{"test-pictures", 128, 128};
 };

@@ -26,7 +26,7 @@ TEST_F(BattleTest, MissionOneBossComesAtItsTimeAndItsEndLandsTheFighter) {
     startBattle(1);
     ASSERT_NE(m_layer, nullptr);
     waitForActiveFighter();
-    while (m_layer->getLevelTime() < m_layer->getLevelData().fBossTime - 0.5f)
+    while (m_layer->getLevelTime() < global().getCurLevelData().fBossTime - 0.5f)
         step(1, true);
     engine().audio().clear();
     while (m_layer->getState() == GameScene::LEVEL_STATE_WAVES) {

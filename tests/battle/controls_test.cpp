@@ -147,7 +147,9 @@ TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
         waitForActiveFighter();
         global().setHoldItem(ITEM_SHIELD_TAKEN);
         step(1, true);
-        EXPECT_TRUE(m_layer->getHoldItemIcon()->isVisible());
+        eng::Sprite* icon = holdItemIcon("Item_ShieldTaken_01.png");
+        ASSERT_NE(icon, nullptr) << "the slot shows the held shield";
+        EXPECT_TRUE(icon->isVisible());
 
         engine().tap(OPEN_SKY);
         step(c.framesApart, true);
@@ -155,7 +157,7 @@ TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
         EXPECT_EQ(global().getHoldItem(), c.used ? ITEM_NONE : ITEM_SHIELD_TAKEN);
         EXPECT_EQ(m_layer->getPlayer()->isShieldTaken(), c.used);
         step(1, true);
-        EXPECT_EQ(m_layer->getHoldItemIcon()->isVisible(), !c.used);
+        EXPECT_EQ(icon->isVisible(), !c.used);
     }
 }
 
@@ -167,18 +169,18 @@ TEST_F(BattleTest, BombButtonNeedsMoreThanNinetyNinePercent) {
     ASSERT_FLOAT_EQ(global().getBombPercentage(), 99.0f);
     m_layer->fireBombCallback(nullptr);
     step(60, true);
-    EXPECT_EQ(m_layer->getBombsFired(), 0);
+    EXPECT_EQ(bombsLaunched(), 0);
     EXPECT_FLOAT_EQ(global().getBombPercentage(), 99.0f);
 
     global().addBombPercentage();
     m_layer->fireBombCallback(nullptr);
     EXPECT_FLOAT_EQ(global().getBombPercentage(), 0.0f);
     step(1, true);
-    EXPECT_EQ(m_layer->getBombsFired(), 1);
+    EXPECT_EQ(bombsLaunched(), 1);
     step(59, true);
-    EXPECT_EQ(m_layer->getBombsFired(), 10) << "ten bombs over 0.9 s";
+    EXPECT_EQ(bombsLaunched(), 10) << "ten bombs over 0.9 s";
     step(60, true);
-    EXPECT_EQ(m_layer->getBombsFired(), 10);
+    EXPECT_EQ(bombsLaunched(), 10);
     EXPECT_FLOAT_EQ(barOn("SupperBomb.png")->getPercentage(), 0.0f);
 }
 

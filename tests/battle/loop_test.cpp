@@ -95,10 +95,11 @@ TEST_F(BattleTest, ThreeFightersLostEndInFailure) {
     EXPECT_EQ(global().getLife(), 0);
 
     // Paused for good: the count-up waits for the back button.
-    const float panel = m_layer->getPanelTime();
+    // The battle loop stands: its game clock does not move.
+    const float clock = global().getGameTime();
     step(120);
     EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_RESULT);
-    EXPECT_FLOAT_EQ(m_layer->getPanelTime(), panel);
+    EXPECT_FLOAT_EQ(global().getGameTime(), clock);
 }
 
 TEST_F(BattleTest, LostFighterKeepsChargeAndHeldItemButNotRockets) {
@@ -125,15 +126,15 @@ TEST_F(BattleTest, LostFighterKeepsChargeAndHeldItemButNotRockets) {
     EXPECT_EQ(global().getHoldItem(), ITEM_SHIELD_TAKEN);
     EXPECT_EQ(global().getLife(), 1);
     step(1, true);
-    EXPECT_EQ(m_layer->getLifeLabel()->getString(), "1");
-    EXPECT_EQ(m_layer->getRocketLabel()->getString(), "00");
+    EXPECT_EQ(lifeLabel()->getString(), "1");
+    EXPECT_EQ(rocketLabel()->getString(), "00");
 }
 
 TEST_F(BattleTest, ScriptsSpawnOnTheBattleClockOneOfEachPerFrame) {
-    startBattle(1);
     // The scripts as drawn at set-up: the spawner must follow them exactly.
-    const std::vector<FLY_DATA> fly = m_layer->getFlyData();
-    const std::vector<LAND_DATA> land = m_layer->getLandData();
+    std::vector<FLY_DATA> fly;
+    std::vector<LAND_DATA> land;
+    startBattleWithScripts(1, fly, land);
     ASSERT_EQ(fly.size(), 192u);
     ASSERT_EQ(land.size(), 16u);
 
@@ -161,7 +162,7 @@ TEST_F(BattleTest, ScriptsSpawnOnTheBattleClockOneOfEachPerFrame) {
     EXPECT_LT(m_layer->getLevelTime(), 120.0f + 1.5f / 60);
     EXPECT_EQ(air, 192) << "every scripted aircraft comes before the boss";
     EXPECT_EQ(army, 16);
-    EXPECT_TRUE(m_layer->getFlyData().empty());
+    EXPECT_EQ(nextFly, fly.size()) << "the aircraft script is used up";
 
     // The boss fight: no more spawns, the clock stands, the drop time is renewed.
     const float clock = m_layer->getLevelTime();
@@ -174,10 +175,18 @@ TEST_F(BattleTest, ScriptsSpawnOnTheBattleClockOneOfEachPerFrame) {
 TEST_F(BattleTest, EndlessCycleRestartsTheWaves) {
     startBattle(8);
     step(300, true);
+    const float firstCycle = m_layer->getLevelTime();
+    const int firstCycleAircraft = airAppeared();
+    ASSERT_GT(firstCycleAircraft, 0);
     global().resetEndlessData();
     step(1, true);
     EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_WAVES);
     EXPECT_LT(m_layer->getLevelTime(), 0.02f);
-    EXPECT_EQ(m_layer->getFlyData().size(), 192u);
     EXPECT_FALSE(global().isRefreshEndlessData());
+    // The scripts start again from their first record: as many aircraft come
+    // as in the same time of the first cycle.
+    const int before = airAppeared();
+    for (int i = 0; i < 400 && m_layer->getLevelTime() < firstCycle; ++i)
+        step(1, true);
+    EXPECT_EQ(airAppeared() - before, firstCycleAircraft);
 }

@@ -15,19 +15,19 @@ TEST_F(BattleTest, SetUpStartsTheWavesWithTheHudAndTheFighter) {
     EXPECT_EQ(m_layer->getPlayer()->getTag(), TAG_PLAYER);
     EXPECT_EQ(m_layer->getPlayer()->getLocalZOrder(), 42);
     // The lives label was made before the fighter took its life.
-    EXPECT_EQ(m_layer->getLifeLabel()->getString(), "3");
+    EXPECT_EQ(lifeLabel()->getString(), "3");
     EXPECT_EQ(global().getLife(), 2);
     EXPECT_FALSE(node("MainBG.png")->isVisible());
     EXPECT_FALSE(node("PauseBG.png")->isVisible());
-    EXPECT_EQ(m_layer->getLowClouds().size(), 32u);
+    EXPECT_EQ(lowClouds().size(), 32u);
     EXPECT_EQ(engine().audio().count("playMusic", "sounds/Level01.ogg"), 1u);
 
     global().addScore(1234);
     global().addRocket(7);
     step(1, true);
-    EXPECT_EQ(m_layer->getLifeLabel()->getString(), "2");
-    EXPECT_EQ(m_layer->getScoreLabel()->getString(), "0001234");
-    EXPECT_EQ(m_layer->getRocketLabel()->getString(), "07");
+    EXPECT_EQ(lifeLabel()->getString(), "2");
+    EXPECT_EQ(scoreLabel()->getString(), "0001234");
+    EXPECT_EQ(rocketLabel()->getString(), "07");
     EXPECT_FLOAT_EQ(barOn("GameBG.png")->getPercentage(), 100.0f);
 }
 
@@ -54,11 +54,11 @@ TEST_F(BattleTest, ABattleAsksForARatingOnlyWhenThePromptIsDue) {
 TEST_F(BattleTest, MapTilesAlternateEndlessly) {
     startBattle(1);
     const float h = 800;
-    const eng::Sprite* lower = m_layer->getMapTiles().front();
+    const eng::Sprite* lower = mapTiles().front();
     int swaps = 0;
     for (int frame = 0; frame < 60 * 20; ++frame) {
         step(1, true);
-        const auto& tiles = m_layer->getMapTiles();
+        const std::vector<eng::Sprite*> tiles = mapTiles();
         ASSERT_EQ(tiles.size(), 2u);
         EXPECT_NEAR(tiles[1]->getPositionY() - tiles[0]->getPositionY(), h, 0.01f);
         EXPECT_GE(tiles[0]->getPositionY(), -h / 2 - 110.0f / 60);
@@ -73,27 +73,32 @@ TEST_F(BattleTest, MapTilesAlternateEndlessly) {
 
 TEST_F(BattleTest, CloudsRecycleOneHighCloudAtATime) {
     startBattle(1);
-    const auto& high = m_layer->getHighClouds();
+    // A cloud on its way moves every frame; a waiting high cloud stands still.
+    const std::vector<eng::Sprite*> high = highClouds();
     ASSERT_FALSE(high.empty()) << "the cloud atlas has no Cloud_01.png";
+    const std::vector<eng::Sprite*> low = lowClouds();
     std::set<size_t> leaders;
     int lowRecycled = 0;
+    std::vector<eng::Vec2> highAt;
+    for (const eng::Sprite* c : high)
+        highAt.push_back(c->getPosition());
     std::vector<float> lowY;
-    for (const CLOUD_DATA& c : m_layer->getLowClouds())
-        lowY.push_back(c.sprite->getPositionY());
+    for (const eng::Sprite* c : low)
+        lowY.push_back(c->getPositionY());
     for (int frame = 0; frame < 60 * 30; ++frame) {
         step(1, true);
         int active = 0;
         for (size_t i = 0; i < high.size(); ++i) {
-            if (high[i].active) {
+            if (high[i]->getPosition() != highAt[i]) {
                 ++active;
                 leaders.insert(i);
             }
+            highAt[i] = high[i]->getPosition();
         }
         ASSERT_EQ(active, 1);
-        const auto& low = m_layer->getLowClouds();
         for (size_t i = 0; i < low.size(); ++i) {
-            ASSERT_TRUE(low[i].active);
-            const float y = low[i].sprite->getPositionY();
+            const float y = low[i]->getPositionY();
+            ASSERT_NE(y, lowY[i]) << "low cloud " << i << " stands still";
             if (y > lowY[i]) {
                 ++lowRecycled;
                 EXPECT_GE(y, 800.0f) << "a recycled low cloud comes back above the screen";
@@ -111,13 +116,12 @@ TEST_F(BattleTest, MapPictureFollowsTheMissionNumber) {
     for (int level : {4, 5, 8}) {
         global().reloadFromStore();
         startBattle(level);
-        EXPECT_EQ(m_layer->getMapTiles().size(), 2u);
-        EXPECT_EQ(m_layer->getMapTiles()[0]->getSpriteFrame(),
-                  m_layer->getMapTiles()[1]->getSpriteFrame());
+        const std::vector<eng::Sprite*> tiles = mapTiles();
+        ASSERT_EQ(tiles.size(), 2u);
+        EXPECT_EQ(tiles[0]->getSpriteFrame(), tiles[1]->getSpriteFrame());
         if (level != 8) {
             const char* name = level == 4 ? "LevelMap04.png" : "LevelMap01.png";
-            EXPECT_EQ(m_layer->getMapTiles()[0]->getSpriteFrame(),
-                      eng::SpriteFrameCache::get().getFrame(name))
+            EXPECT_EQ(tiles[0]->getSpriteFrame(), eng::SpriteFrameCache::get().getFrame(name))
                 << level;
         }
     }

@@ -16,9 +16,9 @@ bool isHelicopter(const FLY_DATA& fly) {
 }
 
 TEST_F(BattleTest, HelicoptersAndGroundUnitsComeFromTheScriptsWhenDue) {
-    startBattle(1);
-    const std::vector<FLY_DATA> fly = m_layer->getFlyData();
-    const std::vector<LAND_DATA> land = m_layer->getLandData();
+    std::vector<FLY_DATA> fly;
+    std::vector<LAND_DATA> land;
+    startBattleWithScripts(1, fly, land);
     size_t helicopterRecords = 0;
     for (const FLY_DATA& f : fly)
         helicopterRecords += isHelicopter(f) ? 1 : 0;

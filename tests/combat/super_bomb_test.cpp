@@ -266,7 +266,7 @@ TEST_F(BattleTest, AFullChargeDropsTenBombsThatClearTheSky) {
 
     step(120, true);
     EXPECT_TRUE(bombs().empty());
-    EXPECT_EQ(m_layer->getBombsFired(), 10);
+    EXPECT_EQ(bombsLaunched(), 10);
 }
 
 } // namespace

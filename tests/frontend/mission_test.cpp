@@ -4,6 +4,7 @@
 #include "frontend_fixture.h"
 
 #include "battle/GameScene.h"
+#include "battle/battle_nodes.h"
 #include "frontend/MissionScene.h"
 
 #include <cstdio>
@@ -164,7 +165,8 @@ TEST_F(MissionTest, StartFliesTheChosenMissionWithTheChosenFighterAndTheSavedPoi
     tap(m_brief->getStartItem());
     GameScene* battle = screen<GameScene>();
     ASSERT_NE(battle, nullptr);
-    EXPECT_EQ(battle->getLevelData().nLevel, 4);
+    EXPECT_EQ(global().getCurLevelData().nLevel, 4);
+    EXPECT_TRUE(test::showsMap(battle, 4));
     EXPECT_EQ(global().getSelectKind(), PLAYER_PLANE_03);
     EXPECT_EQ(global().getPlayerAttack(), 7);
     EXPECT_EQ(global().getPlayerPoint(), 0);

@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "battle/GameScene.h"
+#include "battle/battle_nodes.h"
 #include "frontend/MainUIScene.h"
 #include "frontend/MissionScene.h"
 
@@ -24,7 +25,8 @@ TEST_F(FrontendTest, LaunchOpensTheMainMenuUnlessABattleIsNamed) {
         ASSERT_EQ(platform.run(app), 0);
         GameScene* battle = screen<GameScene>();
         ASSERT_NE(battle, nullptr);
-        EXPECT_EQ(battle->getLevelData().nLevel, 6);
+        EXPECT_EQ(global().getCurLevelData().nLevel, 6);
+        EXPECT_TRUE(test::showsMap(battle, 2)) << "mission 6 flies over the second map";
     }
 }
 
@@ -92,7 +94,6 @@ TEST_F(FrontendTest, DemoLeftForTheMenuGoesOnWithThePlayersOwnStore) {
     ASSERT_EQ(platform.run(app), 0);
     GameScene* battle = screen<GameScene>();
     ASSERT_NE(battle, nullptr);
-    ASSERT_TRUE(battle->isDemoFlight());
     EXPECT_EQ(global().getScoreByLevel(1), 0) << "the demo plays on a store of its own";
 
     // The pilot clears the mission with a score above the player's best; Back
@@ -102,7 +103,8 @@ TEST_F(FrontendTest, DemoLeftForTheMenuGoesOnWithThePlayersOwnStore) {
     battle->scoreCurLevel();
     ASSERT_EQ(battle->getState(), GameScene::LEVEL_STATE_RESULT);
     tap(itemOf(battle, "%sTouchBack.png"));
-    ASSERT_NE(screen<MainUIScene>(), nullptr);
+    ASSERT_NE(screen<MainUIScene>(), nullptr)
+        << "a demo leaves for the menu, not the next briefing";
     EXPECT_EQ(store().path(), path);
     EXPECT_EQ(global().getScoreByLevel(1), 1234);
     EXPECT_EQ(global().getTotalScore(), 1234);

@@ -3,6 +3,7 @@
 // bright as the map around them (no dark line across the screen).
 
 #include "battle/GameScene.h"
+#include "battle/battle_nodes.h"
 #include "engine/desktop.h"
 #include "engine/engine.h"
 #include "engine/headless.h"
@@ -42,10 +43,10 @@ TEST(MapJoin, TheTilesMeetWithoutADarkRowAtEveryOffsetAndScale) {
         if ((battle = dynamic_cast<GameScene*>(child)))
             break;
     ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(battle->getMapTiles().size(), 2u);
+    const std::vector<eng::Sprite*> tiles = test::mapTiles(battle);
+    ASSERT_EQ(tiles.size(), 2u);
     // Only the map is drawn; the battle stands still and the map is moved by hand.
     for (eng::Node* child : battle->getChildren()) {
-        const auto& tiles = battle->getMapTiles();
         if (std::find(tiles.begin(), tiles.end(), child) == tiles.end())
             child->setVisible(false);
     }
@@ -68,7 +69,7 @@ TEST(MapJoin, TheTilesMeetWithoutADarkRowAtEveryOffsetAndScale) {
         for (int i = 0; i < size.frames; ++i) {
             for (int k = 0; k < 7; ++k)
                 battle->moveMap(1.0f / 60);
-            eng::Sprite* lower = battle->getMapTiles().front();
+            eng::Sprite* lower = test::mapTiles(battle).front();
             const float joinY = lower->getPositionY() + lower->getContentSize().height / 2;
             if (joinY < 8 || joinY > 792)
                 continue; // the join is off the screen or at its edge
