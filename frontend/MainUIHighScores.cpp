@@ -28,13 +28,11 @@ void MainUIScene::createHighScorePanel() {
     m_pTotalScoreLabel->setPosition(LABEL_X, TOTAL_Y);
     m_pTotalScoreLabel->setFormat("%07d", global.getTotalScore());
     m_pHighScorePanel->addChild(m_pTotalScoreLabel);
-    m_vLevelLabels.clear();
     for (int level = 1; level <= LEVEL_COUNT; ++level) {
         m_pLevelScoreLabel = MenuParts::makeNumberLabel("0000000");
         m_pLevelScoreLabel->setPosition(LABEL_X,
                                         FIRST_LEVEL_Y - LEVEL_ROW * static_cast<float>(level - 1));
         m_pLevelScoreLabel->setFormat("%07d", global.getScoreByLevel(level));
         m_pHighScorePanel->addChild(m_pLevelScoreLabel);
-        m_vLevelLabels.push_back(m_pLevelScoreLabel);
     }
 }

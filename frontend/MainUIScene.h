@@ -65,28 +65,6 @@ public:
     void toDoubleOnAndOff(eng::MenuItem* item);
     void toSliderCallback(eng::Slider* slider, float value);
 
-    // --- Read-only views for tests ------------------------------------------------
-    int getCurItem() const { return m_nCurItem; }
-    const std::vector<eng::MenuItem*>& getMainItems() const { return m_vMainItems; }
-    eng::MenuItem* getBackItem() const { return m_pBackItem; }
-    eng::Menu* getOptionMenu() const { return m_pOptionMenu; }
-    /// The sliders are null when their pictures are missing.
-    eng::Slider* getMusicSlider() const { return m_pMusicSlider; }
-    eng::Slider* getFXSlider() const { return m_pFXSlider; }
-    eng::Slider* getDifficultySlider() const { return m_pDifficultySlider; }
-    eng::MenuItemToggle* getMusicToggle() const { return m_pMusicToggle; }
-    eng::MenuItemToggle* getFXToggle() const { return m_pFXToggle; }
-    eng::MenuItemToggle* getTouchToggle() const { return m_pTouchToggle; }
-    eng::MenuItemToggle* getGravityToggle() const { return m_pGravityToggle; }
-    eng::MenuItemToggle* getRunToggle() const { return m_pRunToggle; }
-    eng::MenuItemToggle* getDoubleToggle() const { return m_pDoubleToggle; }
-    eng::NumberLabel* getTotalScoreLabel() const { return m_pTotalScoreLabel; }
-    /// Best-score labels of missions 1 to 8, in order.
-    const std::vector<eng::NumberLabel*>& getLevelScoreLabels() const { return m_vLevelLabels; }
-    eng::Sprite* getHelpPanel() const { return m_pHelpPanel; }
-    /// Null only when the strip could not be made.
-    IconRecommendLayer* getIconStrip() const { return m_pIconStrip; }
-
 private:
     MainUIScene() = default;
     friend MainUIScene* eng::createAutoreleased<MainUIScene>();
@@ -156,7 +134,6 @@ private:
     eng::Sprite* m_pHighScorePanel = nullptr;
     eng::NumberLabel* m_pTotalScoreLabel = nullptr;
     eng::NumberLabel* m_pLevelScoreLabel = nullptr;
-    std::vector<eng::NumberLabel*> m_vLevelLabels; // owned by the high-score page
     eng::Sprite* m_pHelpPanel = nullptr;
     eng::Audio* m_pAudio = nullptr;
     eng::AtlasHold m_atlases; ///< held while this screen lives

@@ -4,6 +4,7 @@
 // on a touch screen the phone's back-key rules stay.
 
 #include "frontend_fixture.h"
+#include "main_menu_nodes.h"
 
 #include "battle/GameScene.h"
 #include "bridge/ExitRecommendLayer.h"
@@ -63,7 +64,8 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
              MainUIScene* menu = screen<MainUIScene>();
              return menu && !eng::Director::get().isEnding() &&
                     !itemOf(menu, "%sYes.png")->isVisible() &&
-                    focusOf(menu)->getFocused() == menu->getMainItems()[0];
+                    focusOf(menu)->getFocused() ==
+                        test::carouselItems(menu)[MainUIScene::ITEM_NEW_GAME];
          }},
         {"Return twice presses New game",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
@@ -91,7 +93,7 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
          {KeyCode::Right, KeyCode::Right, KeyCode::Left, KeyCode::Left, KeyCode::Left},
          [&] {
-             return screen<MainUIScene>()->getCurItem() == MainUIScene::ITEM_EXIT;
+             return test::currentItem(screen<MainUIScene>()) == MainUIScene::ITEM_EXIT;
          }},
         {"Escape on the options page leaves it and saves the options",
          [&] {
@@ -105,7 +107,7 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] {
              MainUIScene* menu = screen<MainUIScene>();
              return !nodeOf(menu, "%sOption.png")->isVisible() &&
-                    !menu->getBackItem()->isVisible() && store().getBool("Music", false);
+                    !test::backItem(menu)->isVisible() && store().getBool("Music", false);
          }},
         {"Escape on fighter selection returns to the main menu",
          [&] { show<SelectScene>(SelectScene::createScene()); },
@@ -207,7 +209,7 @@ TEST_F(DesktopKeysTest, OnATouchScreenThePhoneKeysKeepTheirRules) {
     MainUIScene* menu = show<MainUIScene>(MainUIScene::createScene());
     EXPECT_EQ(focusOf(menu), nullptr);
     press({KeyCode::Left, KeyCode::Space});
-    EXPECT_EQ(menu->getCurItem(), MainUIScene::ITEM_NEW_GAME);
+    EXPECT_EQ(test::currentItem(menu), MainUIScene::ITEM_NEW_GAME);
     EXPECT_FALSE(eng::Director::get().isEnding());
     press({KeyCode::Return});
     EXPECT_TRUE(eng::Director::get().isEnding());

@@ -2,6 +2,7 @@
 // the high scores and the exit confirmation.
 
 #include "frontend_fixture.h"
+#include "main_menu_nodes.h"
 
 #include "bridge/ExitRecommendLayer.h"
 #include "bridge/IconRecommendLayer.h"
@@ -22,20 +23,23 @@ protected:
     }
     /// Turns the carousel to `index` with the right arrow and taps it.
     void choose(int index) {
-        while (m_menu->getCurItem() != index)
+        for (int turn = 0; turn < MainUIScene::ITEM_COUNT && test::currentItem(m_menu) != index;
+             ++turn)
             tap(itemOf(m_menu, "RightArrow.png"));
-        tap(m_menu->getMainItems()[static_cast<size_t>(index)]);
+        ASSERT_EQ(test::currentItem(m_menu), index);
+        tap(test::carouselItems(m_menu)[static_cast<size_t>(index)]);
     }
     bool carouselShown() const {
         return itemOf(m_menu, "LeftArrow.png")->isVisible() &&
                itemOf(m_menu, "RightArrow.png")->isVisible() &&
                itemOf(m_menu, "%sGameMute.png")->isVisible() &&
                itemOf(m_menu, "%sMoreGame.png")->isVisible() &&
-               m_menu->getIconStrip()->isVisible() &&
-               m_menu->getMainItems()[static_cast<size_t>(m_menu->getCurItem())]->isVisible();
+               test::iconStrip(m_menu)->isVisible() &&
+               test::carouselItems(m_menu)[static_cast<size_t>(test::currentItem(m_menu))]
+                   ->isVisible();
     }
     bool anyCarouselPartShown() const {
-        for (eng::MenuItem* item : m_menu->getMainItems())
+        for (eng::MenuItem* item : test::carouselItems(m_menu))
             if (item->isVisible())
                 return true;
         // The icon strip goes with the carousel: over a page its icons would
@@ -43,7 +47,8 @@ protected:
         return itemOf(m_menu, "LeftArrow.png")->isVisible() ||
                itemOf(m_menu, "RightArrow.png")->isVisible() ||
                itemOf(m_menu, "%sGameMute.png")->isVisible() ||
-               itemOf(m_menu, "%sMoreGame.png")->isVisible() || m_menu->getIconStrip()->isVisible();
+               itemOf(m_menu, "%sMoreGame.png")->isVisible() ||
+               test::iconStrip(m_menu)->isVisible();
     }
     bool dimmed() const {
         return nodeOf(m_menu, "MainBG.png")->getColor() == eng::Color3{51, 51, 51};
@@ -63,26 +68,27 @@ TEST_F(MainMenuTest, SetUpLoadsTheAtlasesAndStartsTheMenuMusic) {
         EXPECT_TRUE(eng::SpriteFrameCache::get().hasFrame(frame)) << frame;
     EXPECT_EQ(engine().audio().count("playMusic", "sounds/MainUI.ogg"), 1u);
     EXPECT_TRUE(carouselShown());
-    EXPECT_EQ(m_menu->getCurItem(), MainUIScene::ITEM_NEW_GAME);
+    EXPECT_EQ(test::currentItem(m_menu), MainUIScene::ITEM_NEW_GAME);
 }
 
 TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonIsLive) {
     openMenu();
-    const auto& items = m_menu->getMainItems();
+    const auto& items = test::carouselItems(m_menu);
     ASSERT_EQ(items.size(), 5u);
     // Left from the first entry wraps to the last, then right steps all the
     // way round and wraps from the last back to the first.
     tap(itemOf(m_menu, "LeftArrow.png"));
-    std::vector<int> seen{m_menu->getCurItem()};
+    std::vector<int> seen{test::currentItem(m_menu)};
     for (int i = 0; i < 5; ++i) {
         tap(itemOf(m_menu, "RightArrow.png"));
-        seen.push_back(m_menu->getCurItem());
+        seen.push_back(test::currentItem(m_menu));
     }
     EXPECT_EQ(seen, (std::vector<int>{4, 0, 1, 2, 3, 4}));
     EXPECT_EQ(clicks(), 6u);
 
     for (int cur = 0; cur < 5; ++cur) {
-        while (m_menu->getCurItem() != cur)
+        for (int turn = 0; turn < MainUIScene::ITEM_COUNT && test::currentItem(m_menu) != cur;
+             ++turn)
             tap(itemOf(m_menu, "RightArrow.png"));
         const size_t prev = static_cast<size_t>((cur + 4) % 5),
                      next = static_cast<size_t>((cur + 1) % 5);
@@ -105,7 +111,9 @@ TEST_F(MainMenuTest, ArrowsTurnTheCarouselWithWrapAroundAndOnlyTheCurrentButtonI
     }
 
     // A tap on a preview neighbour opens nothing.
-    while (m_menu->getCurItem() != MainUIScene::ITEM_NEW_GAME)
+    for (int turn = 0;
+         turn < MainUIScene::ITEM_COUNT && test::currentItem(m_menu) != MainUIScene::ITEM_NEW_GAME;
+         ++turn)
         tap(itemOf(m_menu, "RightArrow.png"));
     tap(items[MainUIScene::ITEM_HIGH_SCORES]);
     EXPECT_FALSE(nodeOf(m_menu, "%sHighScore.png")->isVisible());
@@ -123,13 +131,15 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
          }},
         {MainUIScene::ITEM_OPTIONS,
          [](MainUIScene* m) {
-             return nodeOf(m, "%sOption.png")->isVisible() && m->getOptionMenu()->isVisible() &&
-                    m->getMusicSlider()->isVisible() && m->getFXSlider()->isVisible() &&
-                    m->getDifficultySlider()->isVisible();
+             return nodeOf(m, "%sOption.png")->isVisible() &&
+                    test::optionBoxes(m).menu->isVisible() &&
+                    test::slider(m, MainUIScene::SLIDER_MUSIC)->isVisible() &&
+                    test::slider(m, MainUIScene::SLIDER_FX)->isVisible() &&
+                    test::slider(m, MainUIScene::SLIDER_DIFFICULTY)->isVisible();
          }},
         {MainUIScene::ITEM_HELP,
          [](MainUIScene* m) {
-             return m->getHelpPanel()->isVisible();
+             return test::helpPanel(m)->isVisible();
          }},
     };
     openMenu();
@@ -141,16 +151,16 @@ TEST_F(MainMenuTest, PagesOpenOverADimmedBackgroundAndBackRestoresTheCarousel) {
         EXPECT_FALSE(nodeOf(m_menu, "%sTitle.png")->isVisible()) << c.item;
         EXPECT_FALSE(nodeOf(m_menu, "%sTitle0.png")->isVisible()) << "no subtitle behind the page";
         EXPECT_FALSE(anyCarouselPartShown()) << c.item;
-        EXPECT_TRUE(m_menu->getBackItem()->isVisible()) << c.item;
+        EXPECT_TRUE(test::backItem(m_menu)->isVisible()) << c.item;
 
-        tap(m_menu->getBackItem());
+        tap(test::backItem(m_menu));
         EXPECT_FALSE(c.pageShown(m_menu)) << c.item;
         EXPECT_EQ(nodeOf(m_menu, "MainBG.png")->getColor(), original) << c.item;
         EXPECT_TRUE(nodeOf(m_menu, "%sTitle.png")->isVisible()) << c.item;
         EXPECT_TRUE(nodeOf(m_menu, "%sTitle0.png")->isVisible()) << c.item;
-        EXPECT_FALSE(m_menu->getBackItem()->isVisible()) << c.item;
+        EXPECT_FALSE(test::backItem(m_menu)->isVisible()) << c.item;
         EXPECT_TRUE(carouselShown()) << c.item;
-        EXPECT_EQ(m_menu->getCurItem(), c.item) << "the carousel comes back where it was";
+        EXPECT_EQ(test::currentItem(m_menu), c.item) << "the carousel comes back where it was";
     }
 }
 
@@ -206,17 +216,20 @@ TEST_F(MainMenuTest, RateAndMoreGamesSendStoreLinksWithoutAClick) {
 TEST_F(MainMenuTest, HighScoresShowTheTotalAndTheBestScoreOfEveryMission) {
     saveProgress({{"Level01Score", 1200}, {"Level03Score", 45}, {"Level08Score", 9876543}});
     openMenu();
+    std::vector<eng::NumberLabel*> labels = test::highScoreLabels(m_menu);
+    ASSERT_EQ(labels.size(), 9u);
+    const eng::NumberLabel* total = labels.front();
+    labels.erase(labels.begin());
     std::vector<std::string> shown;
-    for (eng::NumberLabel* label : m_menu->getLevelScoreLabels())
+    for (eng::NumberLabel* label : labels)
         shown.push_back(label->getString());
     EXPECT_EQ(shown, (std::vector<std::string>{"0001200", "0000000", "0000045", "0000000",
                                                "0000000", "0000000", "0000000", "9876543"}));
-    EXPECT_EQ(m_menu->getTotalScoreLabel()->getString(), "9877788");
+    EXPECT_EQ(total->getString(), "9877788");
     // Rows run down the page from mission 1, one label height and more apart.
-    const auto& labels = m_menu->getLevelScoreLabels();
     EXPECT_FLOAT_EQ(labels.front()->getPositionY(), 330);
     EXPECT_FLOAT_EQ(labels.back()->getPositionY(), 8);
-    EXPECT_GT(m_menu->getTotalScoreLabel()->getPositionY(), labels.front()->getPositionY());
+    EXPECT_GT(total->getPositionY(), labels.front()->getPositionY());
 }
 
 TEST_F(MainMenuTest, HostsTheRecommendationLayers) {
@@ -226,7 +239,7 @@ TEST_F(MainMenuTest, HostsTheRecommendationLayers) {
     EXPECT_EQ(dialog->getParent(), m_menu);
     EXPECT_EQ(dialog->getLocalZOrder(), 50);
     EXPECT_FALSE(dialog->isVisible()) << "closed at once";
-    IconRecommendLayer* icons = m_menu->getIconStrip();
+    IconRecommendLayer* icons = test::iconStrip(m_menu);
     ASSERT_NE(icons, nullptr);
     EXPECT_EQ(icons->getParent(), m_menu);
     EXPECT_EQ(icons->getLocalZOrder(), 50);
@@ -250,11 +263,11 @@ TEST_F(MainMenuTest, IconStripLeavesTheOptionBoxesBeneathItFree) {
     store().setBool("iconLoad", true);
     openMenu();
     engine().step(1);
-    ASSERT_TRUE(m_menu->getIconStrip()->isBuilt());
-    ASSERT_EQ(m_menu->getIconStrip()->getPackages().size(), 5u);
+    ASSERT_TRUE(test::iconStrip(m_menu)->isBuilt());
+    ASSERT_EQ(test::iconStrip(m_menu)->getPackages().size(), 5u);
 
     choose(MainUIScene::ITEM_OPTIONS);
-    tap(m_menu->getGravityToggle());
+    tap(test::optionBoxes(m_menu).gravity);
     engine().messages().clear();
     // Inside the Touch box and inside where the second icon sits on the carousel.
     engine().tap({185, 240});
@@ -262,8 +275,8 @@ TEST_F(MainMenuTest, IconStripLeavesTheOptionBoxesBeneathItFree) {
     EXPECT_TRUE(global().isTouchControl()) << "the tap reaches the box";
     EXPECT_TRUE(engine().messages().messages().empty()) << "no store page opens";
 
-    tap(m_menu->getBackItem());
-    EXPECT_TRUE(m_menu->getIconStrip()->isVisible());
+    tap(test::backItem(m_menu));
+    EXPECT_TRUE(test::iconStrip(m_menu)->isVisible());
     engine().tap({185, 260});
     engine().step(1);
     EXPECT_EQ(engine().messages().messages(),
@@ -301,8 +314,8 @@ TEST_F(MainMenuTest, BackKeyOpensAndClosesTheExitDialogOnEveryPage) {
         EXPECT_TRUE(dialog->isVisible()) << "other keys do nothing";
         engine().key(c.key);
         EXPECT_FALSE(dialog->isVisible()) << c.page;
-        if (m_menu->getBackItem()->isVisible())
-            tap(m_menu->getBackItem());
+        if (test::backItem(m_menu)->isVisible())
+            tap(test::backItem(m_menu));
         if (itemOf(m_menu, "%sNo.png")->isVisible())
             tap(itemOf(m_menu, "%sNo.png"));
     }

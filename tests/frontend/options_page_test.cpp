@@ -2,6 +2,7 @@
 // and the two exclusive pairs of control modes, saved when the page is left.
 
 #include "frontend_fixture.h"
+#include "main_menu_nodes.h"
 
 #include "frontend/MainUIScene.h"
 
@@ -12,15 +13,21 @@ protected:
     void openOptions() {
         m_menu = show<MainUIScene>(MainUIScene::createScene());
         ASSERT_NE(m_menu, nullptr);
-        while (m_menu->getCurItem() != MainUIScene::ITEM_OPTIONS)
+        for (int turn = 0; turn < MainUIScene::ITEM_COUNT &&
+                           test::currentItem(m_menu) != MainUIScene::ITEM_OPTIONS;
+             ++turn)
             tap(itemOf(m_menu, "RightArrow.png"));
-        tap(m_menu->getMainItems()[MainUIScene::ITEM_OPTIONS]);
-        ASSERT_TRUE(m_menu->getOptionMenu()->isVisible());
+        tap(test::carouselItems(m_menu)[MainUIScene::ITEM_OPTIONS]);
+        m_boxes = test::optionBoxes(m_menu);
+        ASSERT_NE(m_boxes.menu, nullptr);
+        ASSERT_TRUE(m_boxes.menu->isVisible());
     }
+    eng::Slider* slider(int tag) const { return test::slider(m_menu, tag); }
     static bool ticked(eng::MenuItemToggle* box) {
         return box->getSelectedIndex() == MainUIScene::BOX_TICKED;
     }
     MainUIScene* m_menu = nullptr;
+    test::OPTION_BOXES m_boxes;
 };
 
 } // namespace
@@ -37,44 +44,43 @@ TEST_F(OptionsPageTest, SavedSoundOptionsApplyAtSetUp) {
         store().setFloat("FXValue", 0.75f);
         global().reloadFromStore();
         openOptions();
-        EXPECT_EQ(ticked(m_menu->getMusicToggle()), c.musicOff);
-        EXPECT_EQ(ticked(m_menu->getFXToggle()), c.fxOff);
+        EXPECT_EQ(ticked(m_boxes.music), c.musicOff);
+        EXPECT_EQ(ticked(m_boxes.fx), c.fxOff);
         EXPECT_FLOAT_EQ(engine().audio().getMusicVolume(), c.musicOff ? 0.0f : 0.25f);
         EXPECT_FLOAT_EQ(engine().audio().getEffectsVolume(), c.fxOff ? 0.0f : 0.75f);
-        EXPECT_EQ(m_menu->getMusicSlider()->isEnabled(), !c.musicOff);
-        EXPECT_EQ(m_menu->getFXSlider()->isEnabled(), !c.fxOff);
-        EXPECT_FLOAT_EQ(m_menu->getMusicSlider()->getValue(), 0.25f);
-        EXPECT_FLOAT_EQ(m_menu->getFXSlider()->getValue(), 0.75f);
+        EXPECT_EQ(slider(MainUIScene::SLIDER_MUSIC)->isEnabled(), !c.musicOff);
+        EXPECT_EQ(slider(MainUIScene::SLIDER_FX)->isEnabled(), !c.fxOff);
+        EXPECT_FLOAT_EQ(slider(MainUIScene::SLIDER_MUSIC)->getValue(), 0.25f);
+        EXPECT_FLOAT_EQ(slider(MainUIScene::SLIDER_FX)->getValue(), 0.75f);
     }
 }
 
 TEST_F(OptionsPageTest, SilencingAChannelKeepsItsVolumeForWhenItComesBack) {
     struct Channel {
         const char* name;
-        eng::MenuItemToggle* (MainUIScene::*box)() const;
-        eng::Slider* (MainUIScene::*slider)() const;
+        eng::MenuItemToggle* test::OPTION_BOXES::*box;
+        int slider; // its tag
         bool (CGlobalData::*off)() const;
         float (CGlobalData::*volume)() const;
         float (eng::RecordingAudio::*played)() const;
     } channels[] = {
-        {"music", &MainUIScene::getMusicToggle, &MainUIScene::getMusicSlider,
-         &CGlobalData::isOpenMusic, &CGlobalData::getMusicVolume,
-         &eng::RecordingAudio::getMusicVolume},
-        {"effects", &MainUIScene::getFXToggle, &MainUIScene::getFXSlider, &CGlobalData::isOpenFX,
+        {"music", &test::OPTION_BOXES::music, MainUIScene::SLIDER_MUSIC, &CGlobalData::isOpenMusic,
+         &CGlobalData::getMusicVolume, &eng::RecordingAudio::getMusicVolume},
+        {"effects", &test::OPTION_BOXES::fx, MainUIScene::SLIDER_FX, &CGlobalData::isOpenFX,
          &CGlobalData::getFXVolume, &eng::RecordingAudio::getEffectsVolume},
     };
     for (const Channel& ch : channels) {
         global().reloadFromStore();
         openOptions();
-        eng::Slider* slider = (m_menu->*ch.slider)();
+        eng::Slider* slider = this->slider(ch.slider);
         eng::RecordingAudio& audio = engine().audio();
         slider->setValue(0.8f);
         EXPECT_FLOAT_EQ((global().*ch.volume)(), 0.8f) << ch.name;
         EXPECT_FLOAT_EQ((audio.*ch.played)(), 0.8f) << ch.name;
 
-        tap((m_menu->*ch.box)());
+        tap(m_boxes.*ch.box);
         EXPECT_TRUE((global().*ch.off)()) << ch.name;
-        EXPECT_TRUE(ticked((m_menu->*ch.box)())) << "a tick marks a silenced " << ch.name;
+        EXPECT_TRUE(ticked(m_boxes.*ch.box)) << "a tick marks a silenced " << ch.name;
         EXPECT_FLOAT_EQ((audio.*ch.played)(), 0.0f) << ch.name;
         EXPECT_FALSE(slider->isEnabled()) << ch.name;
         // A value pushed into the silenced slider springs back.
@@ -83,7 +89,7 @@ TEST_F(OptionsPageTest, SilencingAChannelKeepsItsVolumeForWhenItComesBack) {
         EXPECT_FLOAT_EQ((global().*ch.volume)(), 0.8f) << ch.name;
         EXPECT_FLOAT_EQ((audio.*ch.played)(), 0.0f) << ch.name;
 
-        tap((m_menu->*ch.box)());
+        tap(m_boxes.*ch.box);
         EXPECT_FALSE((global().*ch.off)()) << ch.name;
         EXPECT_FLOAT_EQ((audio.*ch.played)(), 0.8f) << ch.name;
         EXPECT_TRUE(slider->isEnabled()) << ch.name;
@@ -93,43 +99,43 @@ TEST_F(OptionsPageTest, SilencingAChannelKeepsItsVolumeForWhenItComesBack) {
 TEST_F(OptionsPageTest, ControlPairsStayExclusiveAndATickedBoxStaysTicked) {
     openOptions();
     struct Case {
-        eng::MenuItemToggle* (MainUIScene::*tapped)() const;
+        eng::MenuItemToggle* test::OPTION_BOXES::*tapped;
         bool touch, gravity, run, dbl; // the options afterwards
     } cases[] = {
         // First run: touch and run are chosen. Tapping a ticked box changes nothing.
-        {&MainUIScene::getTouchToggle, true, false, true, false},
-        {&MainUIScene::getGravityToggle, false, true, true, false},
-        {&MainUIScene::getGravityToggle, false, true, true, false},
-        {&MainUIScene::getDoubleToggle, false, true, false, true},
-        {&MainUIScene::getRunToggle, false, true, true, false},
-        {&MainUIScene::getTouchToggle, true, false, true, false},
+        {&test::OPTION_BOXES::touch, true, false, true, false},
+        {&test::OPTION_BOXES::gravity, false, true, true, false},
+        {&test::OPTION_BOXES::gravity, false, true, true, false},
+        {&test::OPTION_BOXES::dbl, false, true, false, true},
+        {&test::OPTION_BOXES::run, false, true, true, false},
+        {&test::OPTION_BOXES::touch, true, false, true, false},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        tap((m_menu->*c.tapped)());
+        tap(m_boxes.*c.tapped);
         EXPECT_EQ(global().isTouchControl(), c.touch) << i;
         EXPECT_EQ(global().isGravityControl(), c.gravity) << i;
         EXPECT_EQ(global().isRunControl(), c.run) << i;
         EXPECT_EQ(global().isDoubleControl(), c.dbl) << i;
-        EXPECT_EQ(ticked(m_menu->getTouchToggle()), c.touch) << i;
-        EXPECT_EQ(ticked(m_menu->getGravityToggle()), c.gravity) << i;
-        EXPECT_EQ(ticked(m_menu->getRunToggle()), c.run) << i;
-        EXPECT_EQ(ticked(m_menu->getDoubleToggle()), c.dbl) << i;
+        EXPECT_EQ(ticked(m_boxes.touch), c.touch) << i;
+        EXPECT_EQ(ticked(m_boxes.gravity), c.gravity) << i;
+        EXPECT_EQ(ticked(m_boxes.run), c.run) << i;
+        EXPECT_EQ(ticked(m_boxes.dbl), c.dbl) << i;
     }
 }
 
 TEST_F(OptionsPageTest, ChangesReachTheStoreOnlyWhenThePageIsLeft) {
     openOptions();
-    tap(m_menu->getMusicToggle());
-    tap(m_menu->getGravityToggle());
-    tap(m_menu->getDoubleToggle());
-    m_menu->getFXSlider()->setValue(0.3f);
-    m_menu->getDifficultySlider()->setValue(0.6f);
+    tap(m_boxes.music);
+    tap(m_boxes.gravity);
+    tap(m_boxes.dbl);
+    slider(MainUIScene::SLIDER_FX)->setValue(0.3f);
+    slider(MainUIScene::SLIDER_DIFFICULTY)->setValue(0.6f);
     EXPECT_FLOAT_EQ(global().getDifficultyVolume(), 0.6f) << "in memory at once";
     EXPECT_FALSE(store().getBool("Music", false));
     EXPECT_FLOAT_EQ(store().getFloat("Difficulty", -1), 0.0f);
 
-    tap(m_menu->getBackItem());
+    tap(test::backItem(m_menu));
     EXPECT_TRUE(store().getBool("Music", false));
     EXPECT_FALSE(store().getBool("Touch", true));
     EXPECT_TRUE(store().getBool("Gravity", false));
@@ -147,12 +153,12 @@ TEST_F(OptionsPageTest, ChangesReachTheStoreOnlyWhenThePageIsLeft) {
 
 TEST_F(OptionsPageTest, LeavingAnotherPageWritesNoOptions) {
     openOptions();
-    m_menu->getDifficultySlider()->setValue(0.9f);
-    tap(m_menu->getBackItem());
+    slider(MainUIScene::SLIDER_DIFFICULTY)->setValue(0.9f);
+    tap(test::backItem(m_menu));
     EXPECT_FLOAT_EQ(store().getFloat("Difficulty", -1), 0.9f);
-    m_menu->getDifficultySlider()->setValue(0.4f); // hidden now; only memory changes
-    tap(itemOf(m_menu, "RightArrow.png"));         // help
-    tap(m_menu->getMainItems()[MainUIScene::ITEM_HELP]);
-    tap(m_menu->getBackItem());
+    slider(MainUIScene::SLIDER_DIFFICULTY)->setValue(0.4f); // hidden now; only memory changes
+    tap(itemOf(m_menu, "RightArrow.png"));                  // help
+    tap(test::carouselItems(m_menu)[MainUIScene::ITEM_HELP]);
+    tap(test::backItem(m_menu));
     EXPECT_FLOAT_EQ(store().getFloat("Difficulty", -1), 0.9f);
 }

@@ -11,6 +11,7 @@
 #include "frontend/MainUIScene.h"
 #include "frontend/MissionScene.h"
 #include "frontend/SelectScene.h"
+#include "frontend/main_menu_nodes.h"
 #include "state/GlobalData.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST(FrontendPictures, RecommendationLayersDrawOverTheMenu) {
     engine.step(60);
     MainUIScene* menu = layerOf<MainUIScene>(eng::Director::get().getRunningScene());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getIconStrip()->getPackages().size(), 5u);
+    EXPECT_EQ(test::iconStrip(menu)->getPackages().size(), 5u);
     struct Shot {
         const char* name;
         std::function<void()> open;
