@@ -23,6 +23,22 @@ std::vector<Pair> splitQuery(const std::string& query) {
     return pairs;
 }
 
+/// A replay named in the address is a file beside the page (or in its own
+/// memory): a plain name, never a path.
+bool plainFileName(const std::string& name) {
+    constexpr size_t MAX_NAME = 64;
+    if (name.empty() || name.size() > MAX_NAME || name[0] == '.' ||
+        name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PageOptions parsePageAddress(const std::string& query) {
@@ -41,6 +57,13 @@ PageOptions parsePageAddress(const std::string& query) {
                 page.bSpeedMax = true;
             else
                 page.vProblems.push_back("speed=" + p.value + ": only speed=max is known");
+        } else if (p.key == "replay" || p.key == "record") {
+            if (plainFileName(p.value))
+                (p.key == "replay" ? page.options.strReplay : page.options.strRecord) = p.value;
+            else
+                page.vProblems.push_back(p.key + "=" + p.value +
+                                         ": give the plain name of a replay file (letters, "
+                                         "digits, '-', '_' and '.'), no folder; ignored");
         } else {
             bool known = false;
             for (const char* name : NUMBERED)
@@ -72,6 +95,16 @@ PageOptions parsePageAddress(const std::string& query) {
             o.nFrames = n.nFrames;
         o.bBattle = o.bBattle || n.bBattle;
         o.bSeeded = o.bSeeded || n.bSeeded;
+    }
+    // A replay brings its own battle, as on the command line.
+    Options& o = page.options;
+    if (!o.strReplay.empty() &&
+        (o.bAutoplay || o.bBattle || o.bSeeded || o.nFrames || !o.strRecord.empty())) {
+        page.vProblems.push_back("replay=" + o.strReplay +
+                                 " plays the recorded battle; its other options are ignored");
+        const std::string replay = o.strReplay;
+        o = Options{};
+        o.strReplay = replay;
     }
     return page;
 }

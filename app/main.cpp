@@ -100,11 +100,5 @@ int main(int argc, char** argv) {
     // No display: the demo plays itself unless told to run headless only.
     if (!options.bHeadless)
         options.bAutoplay = true;
-    if (options.strRecord.empty())
-        return runHeadless(options, screenshot, std::cout);
-    CReplayRecorder recorder(options.strRecord, std::string());
-    recorder.setAutoplay(options.bAutoplay);
-    return runHeadless(options, screenshot, std::cout, nullptr, {nullptr, [&recorder] {
-                                                                     recorder.finish();
-                                                                 }});
+    return runHeadlessRecorded(options, screenshot, std::cout);
 }

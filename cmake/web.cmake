@@ -13,11 +13,6 @@ foreach(lib nlohmann stb)
   endif()
   file(CREATE_LINK /usr/include/${lib} ${WEB_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
-# zlib's headers only (the replay code is written against them); the browser
-# build has no zlib itself, see app/web/ReplayCompression.cpp.
-foreach(header zlib.h zconf.h)
-  file(CREATE_LINK /usr/include/${header} ${WEB_INCLUDE}/${header} SYMBOLIC)
-endforeach()
 
 # The engine's widgets give their init() overloads of their own on purpose;
 # clang (unlike gcc) warns of that under -Wall.
@@ -61,6 +56,8 @@ foreach(dir ${GAME_DIRS})
 endforeach()
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/main\\.cpp$|/common/GameMath\\.cpp$")
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/web/")
+# Replays are packed with zlib on the desktop; the page brings its own packer.
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/replay/ReplayCompression\\.cpp$")
 add_library(korvanta_game STATIC ${GAME_SOURCES})
 target_include_directories(korvanta_game PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(korvanta_game SYSTEM PRIVATE ${WEB_INCLUDE})

@@ -1,8 +1,7 @@
 #include "replay/ReplayFile.h"
 
+#include "replay/ReplayCompression.h"
 #include "state/GlobalData.h"
-
-#include <zlib.h>
 
 #include <bit>
 #include <cstdio>
@@ -371,12 +370,6 @@ bool decodePayload(const std::string& payload, REPLAY& replay) {
     return !r.failed() && r.atEnd();
 }
 
-/// The stream's own check misses a flip in the padding of its last byte.
-uint32_t packedCrc(const char* data, size_t size) {
-    return static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-}
-
 } // namespace
 
 const char* gameVersion() {
@@ -385,12 +378,7 @@ const char* gameVersion() {
 
 std::string encodeReplay(const REPLAY& replay) {
     const std::string payload = encodePayload(replay);
-    uLongf packedSize = compressBound(static_cast<uLong>(payload.size()));
-    std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-              reinterpret_cast<const Bytef*>(payload.data()), static_cast<uLong>(payload.size()),
-              Z_BEST_COMPRESSION);
-    packed.resize(packedSize);
+    const std::string packed = compressReplayBytes(payload);
 
     CByteWriter w;
     for (char c : MAGIC)
@@ -399,7 +387,8 @@ std::string encodeReplay(const REPLAY& replay) {
     w.text(replay.strGameVersion);
     w.fixed(payload.size(), 4);
     w.fixed(packed.size(), 4);
-    w.fixed(packedCrc(packed.data(), packed.size()), 4);
+    // The stream's own check misses a flip in the padding of its last byte.
+    w.fixed(replayCrc32(packed.data(), packed.size()), 4);
     return w.bytes() + packed;
 }
 
@@ -438,15 +427,13 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
     }
     const char* packed = bytes.data() + r.position();
     if (r.remaining() > packedSize || payloadSize > MAX_PAYLOAD ||
-        packedCrc(packed, packedSize) != crc) {
+        replayCrc32(packed, packedSize) != crc) {
         error = "the replay is damaged";
         return false;
     }
-    std::string payload(payloadSize, '\0');
-    uLongf unpacked = payloadSize;
-    const int status = uncompress(reinterpret_cast<Bytef*>(payload.data()), &unpacked,
-                                  reinterpret_cast<const Bytef*>(packed), packedSize);
-    if (status != Z_OK || unpacked != payloadSize || !decodePayload(payload, replay)) {
+    std::string payload;
+    if (!uncompressReplayBytes(packed, packedSize, payloadSize, payload) ||
+        !decodePayload(payload, replay)) {
         error = "the replay is damaged";
         return false;
     }

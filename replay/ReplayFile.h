@@ -1,7 +1,7 @@
 #pragma once
 // A recorded battle and its file. The file is our own small format: a header
 // (magic word, format version, game version, sizes) and then the records,
-// compressed with zlib:
+// compressed as a zlib stream (replay/ReplayCompression.h):
 //
 //   "KVRP"  format version (u16)  game version (u8 length + text)
 //   payload size (u32)  compressed size (u32)  CRC-32 of the compressed bytes (u32)

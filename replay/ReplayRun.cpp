@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 
 #include "engine/engine.h"
 
@@ -57,6 +58,17 @@ int playReplayOn(eng::Platform& platform, const REPLAY& replay, std::ostream& ou
     player.finish();
     out << player.verdict() << '\n';
     return player.exitCode();
+}
+
+int runHeadlessRecorded(const Options& options, const ScreenshotWriter& screenshot,
+                        std::ostream& out) {
+    if (options.strRecord.empty())
+        return runHeadless(options, screenshot, out);
+    CReplayRecorder recorder(options.strRecord, std::string());
+    recorder.setAutoplay(options.bAutoplay);
+    return runHeadless(options, screenshot, out, nullptr, {nullptr, [&recorder] {
+                                                               recorder.finish();
+                                                           }});
 }
 
 bool loadReplay(const std::string& path, REPLAY& replay, std::ostream& err) {

@@ -26,6 +26,11 @@ int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot,
 /// touches marked, then prints the verdict to `out`. Same exit codes.
 int playReplayOn(eng::Platform& platform, const REPLAY& replay, std::ostream& out);
 
+/// Runs `options`' battle headless as runHeadless does and writes it to
+/// `options.strRecord` as a replay (when named) once the last frame ran.
+int runHeadlessRecorded(const Options& options, const ScreenshotWriter& screenshot,
+                        std::ostream& out);
+
 /// Reads the replay at `path`; on failure prints one line to `err` and
 /// returns false.
 bool loadReplay(const std::string& path, REPLAY& replay, std::ostream& err);

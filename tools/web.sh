@@ -2,7 +2,8 @@
 # The browser build.
 #   bash tools/web.sh build   builds the game with Emscripten into build-web/site/
 #                             (static files only: page, program, asset data,
-#                             manifest, service worker, icons)
+#                             manifest, service worker, icons, and the
+#                             recorded battles in replays/)
 #   bash tools/web.sh serve   serves build-web/site/ on http://127.0.0.1:8080/
 #   bash tools/web.sh node    installs the browser tests' driver (puppeteer-core,
 #                             from tests/web/package-lock.json) into build-web/node/
@@ -56,6 +57,10 @@ with open(sw) as fh:
 with open(os.path.join(stage, "sw.js"), "w") as fh:
     fh.write(text)
 PY
+  # The recorded battles of the tests, for ?replay=NAME to verify. Fetched
+  # only when asked: neither the loader nor the offline cache counts them.
+  mkdir -p "$stage/replays"
+  cp "$root"/tests/data/replays/*.kvr "$stage/replays/"
   rm -rf "$site"
   mv "$stage" "$site"
   echo "web: the site is in $site"

@@ -11,11 +11,13 @@
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
+#include <emscripten/console.h>
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -41,6 +43,13 @@ const char* screenName(eng::Scene* scene) {
         return "briefing";
     return "other";
 }
+
+// clang-format off
+EM_JS(void, setReplayOutcome, (const char* name, int code, const char* verdict, double playMs), {
+    Module.korvantaReplay = {name: UTF8ToString(name), code: code, verdict: UTF8ToString(verdict),
+                             playMs: playMs};
+});
+// clang-format on
 
 } // namespace
 
@@ -83,4 +92,15 @@ void publishPageStatus(const eng::WebPlatform& platform) {
         };
     }, &platform);
     // clang-format on
+}
+
+void printConsoleLines(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        emscripten_console_log(line.c_str());
+}
+
+void publishReplayOutcome(const std::string& name, int code, const std::string& verdict,
+                          double playMs) {
+    setReplayOutcome(name.c_str(), code, verdict.c_str(), playMs);
 }

@@ -10,3 +10,16 @@ class WebPlatform;
 
 /// Makes Module.korvantaStatus() answer for `platform`, which lives as long as the page.
 void publishPageStatus(const eng::WebPlatform& platform);
+
+#include <string>
+
+/// Prints `text` on the browser's console, one line per line (the page's
+/// reports: the headless one and a replay's verdict).
+void printConsoleLines(const std::string& text);
+
+/// Makes Module.korvantaReplay hold a verified replay's outcome: {name,
+/// code, verdict, playMs}, code as the command line's exit code (0
+/// verified, 1 the battle went otherwise, 2 unreadable), verdict its last
+/// line printed and playMs the milliseconds reading and playing it took.
+void publishReplayOutcome(const std::string& name, int code, const std::string& verdict,
+                          double playMs);

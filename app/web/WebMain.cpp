@@ -1,20 +1,24 @@
 // korvanta in the browser. The page address carries the same choices as the
 // command line: ?autoplay=1&mission=N&fighter=F&seed=S&frames=K starts that
 // battle with the autoplay pilot, and &speed=max runs it without drawing, as
-// fast as the browser allows, and prints the headless report on the console.
-// Without them the page opens on the main menu.
+// fast as the browser allows, and prints the headless report on the console;
+// &record=NAME keeps the battle as a replay (app/web/PageReplay.h), and
+// ?replay=NAME verifies a recorded one. Without them the page opens on the
+// main menu.
 
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/PageAddress.h"
+#include "app/web/PageReplay.h"
 #include "app/web/PageStatus.h"
 #include "common/CommonUtil.h"
 #include "common/Random.h"
 #include "engine/settings.h"
 #include "engine/web.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayRun.h"
 
-#include <emscripten/console.h>
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -44,10 +48,8 @@ std::string readPageQuery() {
 /// The headless report, one console line per line.
 void printReport(const Options& options) {
     std::ostringstream out;
-    runHeadless(options, nullptr, out);
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        emscripten_console_log(line.c_str());
+    runHeadlessRecorded(options, nullptr, out);
+    printConsoleLines(out.str());
 }
 
 } // namespace
@@ -55,9 +57,15 @@ void printReport(const Options& options) {
 int main() {
     const PageOptions page = parsePageAddress(readPageQuery());
     for (const std::string& problem : page.vProblems)
-        emscripten_console_log(("korvanta: " + problem).c_str());
+        printConsoleLines("korvanta: " + problem);
     Options options = page.options;
     eng::FileUtils::get().setResourceRoot("/assets");
+    if (!options.strReplay.empty()) {
+        verifyReplayBesideThePage(options.strReplay);
+        return 0;
+    }
+    if (!options.strRecord.empty())
+        options.strRecord = recordedReplayPath(options.strRecord);
     CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
                                               : static_cast<long>(CommonUtil::getCurrentTime()));
     if (page.bSpeedMax && options.bAutoplay) {
@@ -76,6 +84,8 @@ int main() {
 
     // The browser calls the frames after main() returns: these live as long as the page.
     auto* platform = new eng::WebPlatform(options.nFrames);
+    if (!options.strRecord.empty())
+        (new CReplayRecorder(options.strRecord, std::string()))->setAutoplay(options.bAutoplay);
     GameApp* app = options.bBattle || options.bAutoplay
                        ? new GameApp(GameApp::Launch{options.nMission, options.nFighter - 1,
                                                      options.bAutoplay})

@@ -53,3 +53,54 @@ TEST(PageAddress, BadValuesAreReportedAndLeftOutTheRestCounts) {
     EXPECT_EQ(parsePageAddress("?frames=0").vProblems.size(), 1u);
     EXPECT_EQ(parsePageAddress("?frames=0").options.nFrames, 0u);
 }
+
+TEST(PageAddress, AReplayIsNamedByAPlainFileNameOnly) {
+    const struct {
+        const char* value;
+        bool bAccepted;
+    } cases[] = {
+        {"m1-won-pilot.kvr", true},
+        {"Battle_2.kvr", true},
+        {"../settings.json", false},
+        {"replays/m1.kvr", false},
+        {"..", false},
+        {"a..kvr", false},
+        {".hidden", false},
+        {"%2e%2e%2fsave", false}, // the address is not decoded: '%' is no name's
+        {"a\\b.kvr", false},
+        {"", false},
+        {"a b.kvr", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.kvr",
+         false}, // too long
+    };
+    for (const auto& c : cases) {
+        for (const std::string key : {"replay", "record"}) {
+            SCOPED_TRACE(key + "=" + c.value);
+            const PageOptions page = parsePageAddress("?" + key + "=" + c.value);
+            const std::string& taken =
+                key == "replay" ? page.options.strReplay : page.options.strRecord;
+            EXPECT_EQ(taken, c.bAccepted ? c.value : "");
+            ASSERT_EQ(page.vProblems.size(), c.bAccepted ? 0u : 1u);
+            if (!c.bAccepted) {
+                EXPECT_EQ(page.vProblems[0], key + "=" + c.value +
+                                                 ": give the plain name of a replay file (letters, "
+                                                 "digits, '-', '_' and '.'), no folder; ignored");
+            }
+        }
+    }
+}
+
+TEST(PageAddress, AReplayBringsItsOwnBattle) {
+    const PageOptions page = parsePageAddress("?replay=a.kvr&autoplay=1&mission=3&speed=max");
+    ASSERT_EQ(page.vProblems.size(), 1u);
+    EXPECT_EQ(page.vProblems[0], "replay=a.kvr plays the recorded battle; its other options are "
+                                 "ignored");
+    EXPECT_EQ(page.options.strReplay, "a.kvr");
+    EXPECT_FALSE(page.options.bAutoplay);
+    EXPECT_EQ(page.options.nMission, 1);
+    // Recording goes with the other battle options.
+    const PageOptions recorded = parsePageAddress("?autoplay=1&record=b.kvr&speed=max");
+    EXPECT_TRUE(recorded.vProblems.empty());
+    EXPECT_EQ(recorded.options.strRecord, "b.kvr");
+    EXPECT_TRUE(recorded.options.bAutoplay);
+}

@@ -1,15 +1,19 @@
 // The game's web page in the system's chromium, one case per run:
 //   node browser_test.js --site DIR --case NAME [--reference-tool FILE] [--native FILE]
+//                        [--replays DIR]
 // menu      the first screen matches the desktop renderer's picture of it
 // touch     taps lead from New Game into a battle; the fighter follows a dragged finger
 // reload    an option changed on the options page is still set after a reload
 // hidden    a hidden page stops the battle; showing it again goes on
 // autoplay  speed=max prints the headless report of a finished mission, as the native run does
 // offline   after the first visit the page starts with the server gone
+// replay    the recorded battles in DIR verify in the page with the native build's summary;
+//           a damaged, a missing and a wrongly named replay are refused with one clear line
+// record    a battle recorded in the page verifies in the native build
 "use strict";
 
 const assert = require("assert");
-const { execFileSync } = require("child_process");
+const { execFileSync, spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -36,6 +40,48 @@ const REPORT_LINES = ["frames run:", "battle time:", "mission state:", "score:",
                       "aircraft destroyed by kind:", "ground units destroyed by pair of kinds:",
                       "lives left:"];
 const reportOf = (lines) => REPORT_LINES.map((start) => lines.find((l) => l.startsWith(start)));
+// A replay's summary: the headless report and the verdict.
+const summaryOf = (lines) => reportOf(lines).concat([lines.find((l) => l.startsWith("replay:"))]);
+
+// The native build's `--headless --replay FILE`: { status, lines, error }.
+function nativeReplay(file) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
+  const run = spawnSync(args.native, ["--headless", "--replay", file, "--screenshot",
+                                      path.join(dir, "last.png")], { encoding: "utf8" });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.trim() };
+}
+
+// Opens a speed=max `address` and waits until its headless report is printed.
+async function fastBattle(browser, address) {
+  const page = await h.openPage(browser);
+  const finished = new Promise((done) => page.on("console", (m) => {
+    if (m.text().startsWith("lives left:")) done();
+  }));
+  await page.goto(address);
+  await finished;
+  return page;
+}
+
+// Opens ?replay=NAME and waits for the outcome the page publishes.
+async function replayInPage(browser, site, name) {
+  const page = await h.openPage(browser);
+  await page.goto(site + "?replay=" + name);
+  await page.waitForFunction(() => window.Module && Module.korvantaReplay, { timeout: 120000 });
+  const outcome = await page.evaluate(() => Module.korvantaReplay);
+  await page.close();
+  return { outcome, lines: page.lines };
+}
+
+// Damaged copies of the first recorded battle, served beside the page:
+// [name, bytes, the reader's complaint].
+function damagedReplays() {
+  const good = fs.readFileSync(path.join(args.replays, "m1-won-pilot.kvr"));
+  const flipped = Buffer.from(good);
+  flipped[Math.floor(flipped.length / 2)] ^= 0x10;
+  return [["flipped.kvr", flipped, "the replay is damaged"],
+          ["cut.kvr", good.subarray(0, Math.floor(good.length / 2)), "the replay is truncated"]];
+}
 
 // The two pictures compared block by block (8 x 8 pixels averaged): the
 // mean difference per channel (0-255) and the share of blocks where a channel
@@ -192,12 +238,7 @@ const cases = {
   },
 
   async autoplay(browser, site) {
-    const page = await h.openPage(browser);
-    const finished = new Promise((done) => page.on("console", (m) => {
-      if (m.text().startsWith("lives left:")) done();
-    }));
-    await page.goto(site + "?autoplay=1&mission=1&seed=1&speed=max");
-    await finished;
+    const page = await fastBattle(browser, site + "?autoplay=1&mission=1&seed=1&speed=max");
     const report = reportOf(page.lines);
     console.log(report.join("\n"));
     assert.strictEqual(report[2], "mission state: 8 (finished)");
@@ -210,6 +251,67 @@ const cases = {
       fs.rmSync(dir, { recursive: true, force: true });
       assert.deepStrictEqual(report, reportOf(native.split("\n")), "the native run reports otherwise");
     }
+  },
+
+  async replay(browser, site) {
+    const names = fs.readdirSync(args.replays).filter((n) => n.endsWith(".kvr")).sort();
+    assert.ok(names.length > 0, "no recorded battles in " + args.replays);
+    for (const name of names) {
+      const { outcome, lines } = await replayInPage(browser, site, name);
+      const native = nativeReplay(path.join(args.replays, name));
+      assert.strictEqual(native.status, 0, name + " does not verify natively: " + native.error);
+      assert.strictEqual(outcome.code, 0, name + ": " + outcome.verdict);
+      assert.match(outcome.verdict, /^replay: verified, \d+ state hashes match/);
+      assert.deepStrictEqual(summaryOf(lines), summaryOf(native.lines), name + ": the native run reports otherwise");
+      console.log(name + ": " + outcome.verdict + " (" + outcome.playMs.toFixed(0) + " ms in the page)");
+    }
+
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-damaged-"));
+    for (const [name, bytes, complaint] of damagedReplays()) {
+      const { outcome, lines } = await replayInPage(browser, site, name);
+      assert.strictEqual(outcome.code, 2, name + ": " + JSON.stringify(outcome));
+      assert.strictEqual(outcome.verdict, "korvanta: replays/" + name + ": " + complaint);
+      assert.ok(!lines.some((l) => l.startsWith("frames run:")), name + " was played");
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, bytes);
+      const native = nativeReplay(file);
+      assert.strictEqual(native.status, 2, name + " natively");
+      assert.strictEqual(native.error, "korvanta: " + file + ": " + complaint);
+    }
+    fs.rmSync(dir, { recursive: true, force: true });
+
+    const missing = await replayInPage(browser, site, "missing.kvr");
+    assert.strictEqual(missing.outcome.code, 2);
+    assert.match(missing.outcome.verdict, /^korvanta: replays\/missing\.kvr: cannot be fetched \(HTTP 404/);
+
+    // A name with a folder in it is refused before anything is fetched; the
+    // page opens on the menu instead.
+    const page = await h.openPage(browser);
+    const fetched = [];
+    page.on("request", (r) => fetched.push(new URL(r.url()).pathname));
+    await page.goto(site + "?replay=../replays/m1-won-pilot.kvr");
+    await h.waitForGame(page);
+    assert.strictEqual((await h.status(page)).screen, "menu");
+    assert.ok(page.lines.includes("korvanta: replay=../replays/m1-won-pilot.kvr: give the plain name " +
+                                  "of a replay file (letters, digits, '-', '_' and '.'), no folder; ignored"),
+              page.lines.join("\n"));
+    assert.ok(!fetched.some((p) => p.includes("/replays/")), "fetched " + fetched);
+    assert.strictEqual(await page.evaluate(() => Module.korvantaReplay), undefined);
+  },
+
+  async record(browser, site) {
+    const page = await fastBattle(browser,
+                                  site + "?autoplay=1&mission=4&seed=3&frames=3600&speed=max&record=page.kvr");
+    const bytes = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile("/replays/page.kvr"))));
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-recorded-"));
+    const file = path.join(dir, "page.kvr");
+    fs.writeFileSync(file, bytes);
+    const native = nativeReplay(file);
+    fs.rmSync(dir, { recursive: true, force: true });
+    console.log("recorded in the page: " + bytes.length + " bytes; natively: " + summaryOf(native.lines).at(-1));
+    assert.strictEqual(native.status, 0, native.error + native.lines.join("\n"));
+    assert.deepStrictEqual(reportOf(native.lines), reportOf(page.lines), "the native playback reports otherwise");
+    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps$/);
   },
 
   async offline(browser, site, server) {
@@ -228,7 +330,10 @@ const cases = {
 (async () => {
   const run = cases[args.case];
   if (!run) throw new Error("no case " + args.case + "; known: " + Object.keys(cases).join(", "));
-  const server = await h.serve(path.resolve(args.site));
+  const extra = {};
+  if (args.case === "replay")
+    for (const [name, bytes] of damagedReplays()) extra["/replays/" + name] = bytes;
+  const server = await h.serve(path.resolve(args.site), extra);
   const browser = await h.launch();
   try {
     await run(browser, server.url, server);

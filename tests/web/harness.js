@@ -15,10 +15,17 @@ const TYPES = {
   ".data": "application/octet-stream",
 };
 
-// Serves `site` as python's http.server would; resolves to { url, close }.
-function serve(site) {
+// Serves `site` as python's http.server would, and the bytes of `extra`
+// under their paths ("/replays/x.kvr": Buffer); resolves to { url, close }.
+function serve(site, extra = {}) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (extra[name]) {
+      response.writeHead(200, { "Content-Type": "application/octet-stream",
+                                "Content-Length": extra[name].length });
+      response.end(extra[name]);
+      return;
+    }
     let file = path.join(site, name.endsWith("/") ? name + "index.html" : name);
     if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404);
