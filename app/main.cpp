@@ -60,14 +60,10 @@ int main(int argc, char** argv) {
             eng::DesktopPlatform platform;
             return playReplayOn(platform, replay, std::cout);
         }
-        // The player's own battles are kept; the pilot's are not the player's.
-        std::unique_ptr<CReplayRecorder> recorder;
-        if (!options.bAutoplay || !options.strRecord.empty())
-            recorder = std::make_unique<CReplayRecorder>(
-                options.strRecord,
-                options.bAutoplay ? std::string() : CReplayRecorder::defaultKeepDirectory());
-        if (recorder)
-            recorder->setAutoplay(options.bAutoplay);
+        // The player's own battles are kept, also those after the demo; the
+        // pilot's are not the player's.
+        CReplayRecorder recorder(options.strRecord, CReplayRecorder::defaultKeepDirectory());
+        recorder.setAutoplay(options.bAutoplay);
         // Progress and options persist in the player's own store. The
         // autoplay demo, like the headless one, plays on a store of its own
         // that is never written: the pilot's scores are not the player's.
@@ -87,8 +83,7 @@ int main(int argc, char** argv) {
             code = platform.run(app);
         }
         // Written while the battle still stands, before the window goes.
-        if (recorder)
-            recorder->finish();
+        recorder.finish();
         return code;
     }
     screenshot = [](const std::string& path) {

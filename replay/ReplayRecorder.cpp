@@ -153,8 +153,14 @@ void CReplayRecorder::finish() {
 void CReplayRecorder::write() {
     m_last = m_replay;
     std::string error;
+    // The file takes the battle the run began with, never a later one over it.
     if (!m_strFile.empty() && !writeReplayFile(m_strFile, m_replay, error))
         eng::log("replay: %s", error.c_str());
-    if (!m_strKeepDirectory.empty())
+    m_strFile.clear();
+    // The pilot's battle is not the player's. The demo is left for the menus,
+    // where the player flies the battles after it.
+    if (m_replay.setup.bAutoplay)
+        m_bAutoplay = false;
+    else if (!m_strKeepDirectory.empty())
         keepReplay(m_strKeepDirectory, m_replay, KEEP_COUNT);
 }

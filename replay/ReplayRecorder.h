@@ -19,9 +19,10 @@ class Scene;
 
 class CReplayRecorder {
 public:
-    /// Battles go to `file` (empty: none) and into `keepDirectory` (empty:
-    /// none), where only the newest KEEP_COUNT replays stay. The recorder
-    /// becomes current() until it is destroyed.
+    /// The first battle goes to `file` (empty: none); the player's battles
+    /// go into `keepDirectory` (empty: none), where only the newest
+    /// KEEP_COUNT replays stay. The recorder becomes current() until it is
+    /// destroyed.
     CReplayRecorder(std::string file, std::string keepDirectory);
     /// Writes a battle still being recorded.
     ~CReplayRecorder();
@@ -35,7 +36,8 @@ public:
     /// Where the game keeps the player's battles: "replays/" in the data directory.
     static std::string defaultKeepDirectory();
 
-    /// Marks the battles as flown by the autoplay pilot (for the reader).
+    /// Marks the next battle as flown by the autoplay pilot (for the reader);
+    /// it is not kept, and the battles after it are the player's.
     void setAutoplay(bool autoplay) { m_bAutoplay = autoplay; }
 
     /// A battle is about to be built: takes its set-up before it draws any
