@@ -5,7 +5,9 @@
 //   headless chromium (a first visit, then one served by the service worker);
 // - the cost of one frame (logic and drawing, performance.now() around the
 //   main loop's pass) in the autoplay battle of mission N, seed 1, over K
-//   frames from frame F.
+//   frames from frame F;
+// - the time to verify the recorded battle replays/R (m1-won-pilot.kvr: a won
+//   mission 1, two minutes of battle) in the page, reading and playing it.
 "use strict";
 
 const fs = require("fs");
@@ -13,7 +15,7 @@ const path = require("path");
 const zlib = require("zlib");
 const h = require("./harness");
 
-const args = { mission: "1", from: "1800", frames: "600" };
+const args = { mission: "1", from: "1800", frames: "600", replay: "m1-won-pilot.kvr" };
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
 const site = path.resolve(args.site);
 
@@ -73,6 +75,18 @@ const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q 
                 ms.length + " one-step passes, " + Math.min(...quads) + "-" + Math.max(...quads) +
                 " quads): mean " + mean.toFixed(2) + " ms, median " + quantile(ms, 0.5).toFixed(2) +
                 " ms, 95th percentile " + quantile(ms, 0.95).toFixed(2) + " ms");
+
+    const times = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.goto(server.url + "?replay=" + args.replay);
+      await page.waitForFunction(() => window.Module && Module.korvantaReplay, { timeout: 120000 });
+      const outcome = await page.evaluate(() => Module.korvantaReplay);
+      if (outcome.code !== 0) throw new Error(args.replay + ": " + outcome.verdict);
+      times.push(outcome.playMs);
+    }
+    times.sort((a, b) => a - b);
+    console.log("replay " + args.replay + " verified in the page: median " +
+                quantile(times, 0.5).toFixed(0) + " ms of 5 (" + times.map((t) => t.toFixed(0)).join(", ") + ")");
   } finally {
     await browser.close();
     await server.close();
