@@ -5,7 +5,6 @@
 
 #include "battle/CAssess.h"
 #include "combat/CItemSprite.h"
-#include "engine/captured_log.h"
 
 #include <cmath>
 #include <set>
@@ -248,20 +247,35 @@ TEST_F(HelicopterTest, DestroyedInMidTurnStopsTurningAndNeverFiresAgain) {
 }
 
 TEST_F(HelicopterTest, RammingCostsTheFighterDamagePlusAThousandAndSparesTheHelicopter) {
-    test::CapturedLog log;
-    CPlayerSprite* player = addTarget({240, 560});
-    ASSERT_TRUE(player);
-    const int armour = player->getCurData().nArmor;
-    CHelicopterSprite* heli = addHeli(ENEMY_HELI_GUNSHIP, {240, 800});
-    ASSERT_TRUE(heli);
-    log.clear();
-    engine.step(60); // down onto the fighter
-    EXPECT_EQ(log.count("hurt:" + std::to_string(13 + 1000 - armour)), 1u);
-    EXPECT_TRUE(player->isDead());
-    EXPECT_EQ(heli->getHP(), 450);
-    EXPECT_TRUE(heli->isNormalColor());
-    EXPECT_LT(heli->getState(), CHelicopterSprite::HELI_STATE_EXPLODING);
-    EXPECT_EQ(global().getCurScore(), 0);
+    // The fighter as built is lost to the first ram; one with health to
+    // spare shows what a ram takes: 13 + 1000 less its armour.
+    for (const bool spare : {false, true}) {
+        SCOPED_TRACE(spare ? "with health to spare" : "as built");
+        CPlayerSprite* player = addTarget({240, 560});
+        ASSERT_TRUE(player);
+        PLAYER_DATA data = player->getCurData();
+        const int loss = 13 + 1000 - data.nArmor;
+        ASSERT_LT(data.nHP, loss);
+        if (spare) {
+            data.nHP = 100 * loss;
+            player->setCurData(data);
+        }
+        const int health = player->getCurData().nHP;
+        CHelicopterSprite* heli = addHeli(ENEMY_HELI_GUNSHIP, {240, 800});
+        ASSERT_TRUE(heli);
+        int frames = 0;
+        for (; frames < 60 && player->getCurData().nHP == health; ++frames)
+            engine.step(1); // down onto the fighter
+        ASSERT_LT(frames, 60) << "no ram";
+        EXPECT_EQ(player->isDead(), !spare);
+        EXPECT_EQ(player->getCurData().nHP, spare ? health - loss : 0);
+        EXPECT_EQ(heli->getHP(), 450);
+        EXPECT_TRUE(heli->isNormalColor());
+        EXPECT_LT(heli->getState(), CHelicopterSprite::HELI_STATE_EXPLODING);
+        EXPECT_EQ(global().getCurScore(), 0);
+        heli->removeFromParent();
+        player->removeFromParent();
+    }
 }
 
 TEST_F(HelicopterTest, OnlyHittableBelowTheTopBandUpToTheEndOfTheClimb) {
