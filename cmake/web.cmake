@@ -48,14 +48,7 @@ target_link_libraries(engine_core PRIVATE korvanta_math)
 set_source_files_properties(engine/src/web/stb_libraries.cpp PROPERTIES COMPILE_OPTIONS "-w")
 
 # --- Game ----------------------------------------------------------------------
-set(GAME_DIRS app battle state player combat enemies frontend bridge common replay)
-set(GAME_SOURCES)
-foreach(dir ${GAME_DIRS})
-  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(APPEND GAME_SOURCES ${dir_sources})
-endforeach()
-list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/main\\.cpp$|/common/GameMath\\.cpp$")
-list(FILTER GAME_SOURCES EXCLUDE REGEX "/app/web/")
+include(cmake/game_sources.cmake)
 # Replays are packed with zlib on the desktop; the page brings its own packer.
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/replay/ReplayCompression\\.cpp$")
 add_library(korvanta_game STATIC ${GAME_SOURCES})
