@@ -18,6 +18,17 @@ extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength
 
 namespace {
 
+/// The Adler-32 that ends a zlib stream (big-endian), of the bytes it holds.
+uint32_t adler32(const std::string& bytes) {
+    constexpr uint32_t BASE = 65521;
+    uint32_t a = 1, b = 0;
+    for (const char c : bytes) {
+        a = (a + static_cast<unsigned char>(c)) % BASE;
+        b = (b + a) % BASE;
+    }
+    return b << 16 | a;
+}
+
 /// How many earlier matches stb's deflate weighs per hash: beyond 32 a
 /// battle's records pack no smaller.
 constexpr int PACKING_EFFORT = 32;
@@ -41,11 +52,23 @@ std::string compressReplayBytes(const std::string& bytes) {
 bool uncompressReplayBytes(const char* packed, size_t packedSize, size_t size, std::string& out) {
     if (packedSize > INT_MAX || size > INT_MAX)
         return false;
+    constexpr size_t HEADER = 2, TRAILER = 4;
+    if (packedSize < HEADER + TRAILER)
+        return false;
     out.assign(size, '\0');
-    // stb refuses a stream that would overrun the buffer.
+    // stb refuses a stream that would overrun the buffer, but reads neither
+    // past the data's end nor the checksum after it: a stream cut short could
+    // pass for whole. The checksum tells, as it does for zlib.
     const int unpacked = stbi_zlib_decode_buffer(out.data(), static_cast<int>(size), packed,
                                                  static_cast<int>(packedSize));
-    return unpacked >= 0 && static_cast<size_t>(unpacked) == size;
+    if (unpacked < 0 || static_cast<size_t>(unpacked) != size)
+        return false;
+    const unsigned char* trailer =
+        reinterpret_cast<const unsigned char*>(packed) + packedSize - TRAILER;
+    const uint32_t stored = static_cast<uint32_t>(trailer[0]) << 24 |
+                            static_cast<uint32_t>(trailer[1]) << 16 |
+                            static_cast<uint32_t>(trailer[2]) << 8 | trailer[3];
+    return stored == adler32(out);
 }
 
 uint32_t replayCrc32(const char* data, size_t size) {
