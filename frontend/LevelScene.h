@@ -32,11 +32,6 @@ public:
     void selectLevelCallback(eng::MenuItem* sender);
     void toPlayerCallback(eng::MenuItem* sender);
 
-    // --- Read-only views for tests ------------------------------------------------
-    const std::vector<eng::MenuItem*>& getLevelItems() const { return m_vLevelItems; }
-    const std::vector<eng::Sprite*>& getLocks() const { return m_vLocks; }
-    eng::MenuItem* getBackItem() const { return m_pBackItem; }
-
 private:
     LevelScene() = default;
     friend LevelScene* eng::createAutoreleased<LevelScene>();

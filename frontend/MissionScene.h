@@ -41,22 +41,6 @@ public:
     void addBonusCallback(eng::MenuItem* sender);
     void reduceBonusCallback(eng::MenuItem* sender);
 
-    // --- Read-only views for tests ------------------------------------------------
-    const std::array<int, VALUE_COUNT>& getSaved() const { return m_aSaved; }
-    const std::array<int, VALUE_COUNT>& getWork() const { return m_aWork; }
-    eng::Menu* getMissionMenu() const { return m_pMissionMenu; }
-    eng::Node* getConfigNode() const { return m_pConfigNode; }
-    eng::MenuItem* getStartItem() const { return m_pStartItem; }
-    eng::MenuItem* getAdjustItem() const { return m_pAdjustItem; }
-    eng::MenuItem* getBackItem() const { return m_pBackItem; }
-    eng::MenuItem* getSaveItem() const { return m_pSaveItem; }
-    eng::NumberLabel* getTotalLabel() const { return m_pTotalLabel; }
-    eng::NumberLabel* getFreeLabel() const { return m_pFreeLabel; }
-    /// The add and reduce buttons and the bar of property `value` (VALUE_SPEED..VALUE_BONUS).
-    eng::MenuItem* getAddItem(int value) const { return row(value).add; }
-    eng::MenuItem* getReduceItem(int value) const { return row(value).reduce; }
-    eng::ProgressBar* getBar(int value) const { return row(value).bar; }
-
 private:
     MissionScene() = default;
     friend MissionScene* eng::createAutoreleased<MissionScene>();

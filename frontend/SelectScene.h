@@ -32,11 +32,6 @@ public:
     void selectPlayerCallback(eng::MenuItem* sender);
     void toMainCallback(eng::MenuItem* sender);
 
-    // --- Read-only views for tests ------------------------------------------------
-    const std::vector<eng::MenuItem*>& getPlaneItems() const { return m_vPlaneItems; }
-    const std::vector<eng::Sprite*>& getLocks() const { return m_vLocks; }
-    eng::MenuItem* getBackItem() const { return m_pBackItem; }
-
 private:
     SelectScene() = default;
     friend SelectScene* eng::createAutoreleased<SelectScene>();

@@ -144,7 +144,8 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          {KeyCode::Back},
          [&] {
              MissionScene* brief = screen<MissionScene>();
-             return brief && !brief->getConfigNode()->isVisible();
+             // The panel is the node that holds its picture.
+             return brief && !nodeOf(brief, "%sConfigBG.png")->getParent()->isVisible();
          }},
         {"Escape in battle opens the pause panel",
          [&] { battle(); },

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FrontendTest : public ::testing::Test {
 protected:
@@ -77,6 +79,29 @@ protected:
     }
     static eng::MenuItem* itemOf(eng::Node* root, const char* frame) {
         return test::findByFrame<eng::MenuItem>(root, test::langFrame(frame));
+    }
+
+    /// The buttons of a list screen: those under `root` showing `format`
+    /// ("%sPlane%02d.png": the language prefix, then n = 1, 2, ...) up to the
+    /// first n that none shows.
+    static std::vector<eng::MenuItem*> listButtons(eng::Node* root, const char* format) {
+        const std::string prefix = test::langFrame("%s");
+        std::vector<eng::MenuItem*> buttons;
+        char name[160];
+        for (int n = 1;; ++n) {
+            std::snprintf(name, sizeof name, format, prefix.c_str(), n);
+            eng::MenuItem* button = test::findByFrame<eng::MenuItem>(root, name);
+            if (!button)
+                return buttons;
+            buttons.push_back(button);
+        }
+    }
+    /// The lock drawn on each of `buttons`; null on a button without one.
+    static std::vector<eng::Sprite*> locksOn(const std::vector<eng::MenuItem*>& buttons) {
+        std::vector<eng::Sprite*> locks;
+        for (eng::MenuItem* button : buttons)
+            locks.push_back(test::findByFrame<eng::Sprite>(button, "Lock.png"));
+        return locks;
     }
 
     /// Clicks played since the last clear.

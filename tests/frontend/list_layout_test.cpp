@@ -31,6 +31,7 @@ void expectColumn(const Column& c, const std::vector<eng::MenuItem*>& buttons,
             << c.screen << " " << i;
 
         const eng::Sprite* lock = locks[i];
+        ASSERT_NE(lock, nullptr) << c.screen << " " << i;
         EXPECT_EQ(lock->getParent(), button) << c.screen << " " << i;
         EXPECT_FLOAT_EQ(lock->getPositionX(), size.width - c.lockInset) << c.screen << " " << i;
         EXPECT_FLOAT_EQ(lock->getPositionY(), size.height * c.lockHeight) << c.screen << " " << i;
@@ -43,9 +44,11 @@ void expectColumn(const Column& c, const std::vector<eng::MenuItem*>& buttons,
 TEST_F(FrontendTest, ListScreensStackTheirButtonsAndPlaceEachLock) {
     SelectScene* select = show<SelectScene>(SelectScene::createScene());
     ASSERT_NE(select, nullptr);
-    expectColumn({"fighters", 1.1f, 13, 0.25f}, select->getPlaneItems(), select->getLocks());
+    const std::vector<eng::MenuItem*> fighters = listButtons(select, "%sPlane%02d.png");
+    expectColumn({"fighters", 1.1f, 13, 0.25f}, fighters, locksOn(fighters));
 
     LevelScene* levels = show<LevelScene>(LevelScene::createScene());
     ASSERT_NE(levels, nullptr);
-    expectColumn({"missions", 1.01f, 9, 0.5f}, levels->getLevelItems(), levels->getLocks());
+    const std::vector<eng::MenuItem*> missions = listButtons(levels, "%sLevel%02d.png");
+    expectColumn({"missions", 1.01f, 9, 0.5f}, missions, locksOn(missions));
 }

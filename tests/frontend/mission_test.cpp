@@ -8,6 +8,7 @@
 #include "frontend/MissionScene.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -25,14 +26,47 @@ protected:
         m_brief = show<MissionScene>(MissionScene::createScene());
         return m_brief;
     }
-    void adjust() { tap(m_brief->getAdjustItem()); }
+    eng::MenuItem* button(const char* frame) { return itemOf(m_brief, frame); }
+    void adjust() { tap(button("%sAdjustFighter.png")); }
+    /// The briefing's menu (the picture, Start and Adjust fighter) and the
+    /// configuration panel.
+    eng::Node* briefing() { return button("%sStartGame.png")->getParent(); }
+    eng::Node* configuration() { return nodeOf(m_brief, "%sConfigBG.png")->getParent(); }
+    /// The panel's labels in the order it adds them: the total, then the free points.
+    eng::NumberLabel* totalLabel() {
+        return test::findAll<eng::NumberLabel>(configuration()).at(0);
+    }
+    eng::NumberLabel* freeLabel() { return test::findAll<eng::NumberLabel>(configuration()).at(1); }
+    /// Property `value`'s row (VALUE_SPEED..VALUE_BONUS); the rows run down
+    /// the panel in that order.
+    static size_t rowOf(int value) {
+        return static_cast<size_t>(value - MissionScene::VALUE_SPEED);
+    }
+    eng::MenuItem* addItem(int value) {
+        return test::findAll<eng::MenuItem>(
+                   configuration(),
+                   [](eng::MenuItem* item) { return test::showsFrame(item, "Add.png"); })
+            .at(rowOf(value));
+    }
+    eng::MenuItem* reduceItem(int value) {
+        return test::findAll<eng::MenuItem>(
+                   configuration(),
+                   [](eng::MenuItem* item) { return test::showsFrame(item, "Reduce.png"); })
+            .at(rowOf(value));
+    }
+    eng::ProgressBar* bar(int value) {
+        eng::Node* background = test::findAll<eng::Sprite>(configuration(), [](eng::Sprite* s) {
+                                    return test::showsFrame(s, "Property_BG.png");
+                                }).at(rowOf(value));
+        return test::findKind<eng::ProgressBar>(background);
+    }
     void add(int value, int times = 1) {
         for (int i = 0; i < times; ++i)
-            tap(m_brief->getAddItem(value));
+            tap(addItem(value));
     }
     void reduce(int value, int times = 1) {
         for (int i = 0; i < times; ++i)
-            tap(m_brief->getReduceItem(value));
+            tap(reduceItem(value));
     }
     std::array<int, 5> stored() {
         return {store().getInt("PlayerPoint", -1), store().getInt("PlayerSpeed", -1),
@@ -40,10 +74,20 @@ protected:
                 store().getInt("PlayerBouns", -1)};
     }
     std::array<float, 4> bars() {
-        return {m_brief->getBar(MissionScene::VALUE_SPEED)->getPercentage(),
-                m_brief->getBar(MissionScene::VALUE_ARMOR)->getPercentage(),
-                m_brief->getBar(MissionScene::VALUE_ATTACK)->getPercentage(),
-                m_brief->getBar(MissionScene::VALUE_BONUS)->getPercentage()};
+        return {bar(MissionScene::VALUE_SPEED)->getPercentage(),
+                bar(MissionScene::VALUE_ARMOR)->getPercentage(),
+                bar(MissionScene::VALUE_ATTACK)->getPercentage(),
+                bar(MissionScene::VALUE_BONUS)->getPercentage()};
+    }
+    /// The distribution being edited as the panel shows it: the free points,
+    /// then each property's points (its bar shows 5 % a point).
+    std::array<int, 5> shown() {
+        const std::array<float, 4> b = bars();
+        return {std::stoi(freeLabel()->getString()),
+                static_cast<int>(b[0] / MissionScene::PERCENT_PER_POINT),
+                static_cast<int>(b[1] / MissionScene::PERCENT_PER_POINT),
+                static_cast<int>(b[2] / MissionScene::PERCENT_PER_POINT),
+                static_cast<int>(b[3] / MissionScene::PERCENT_PER_POINT)};
     }
     MissionScene* m_brief = nullptr;
 };
@@ -63,14 +107,14 @@ constexpr int SPEED = MissionScene::VALUE_SPEED, ARMOR = MissionScene::VALUE_ARM
 
 TEST_F(MissionTest, BriefingShowsTheMissionPictureAndTheConfigurationWaitsHidden) {
     ASSERT_NE(brief(5, {3, 5, 5, 5, 5}), nullptr);
-    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
-    EXPECT_FALSE(m_brief->getConfigNode()->isVisible());
+    EXPECT_TRUE(briefing()->isVisible());
+    EXPECT_FALSE(configuration()->isVisible());
     // The picture is the briefing menu's first item, a button without action.
-    auto* picture = dynamic_cast<eng::MenuItemSprite*>(m_brief->getMissionMenu()->getChildren()[0]);
+    auto* picture = dynamic_cast<eng::MenuItemSprite*>(briefing()->getChildren()[0]);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->normalImage()->getSpriteFrame(),
               eng::SpriteFrameCache::get().getFrame("EN_Mission05.png"));
-    EXPECT_EQ(m_brief->getTotalLabel()->getString(), "00") << "until the panel first opens";
+    EXPECT_EQ(totalLabel()->getString(), "00") << "until the panel first opens";
     EXPECT_EQ(bars(), (std::array<float, 4>{25, 25, 25, 25}));
     EXPECT_EQ(engine().audio().count("playMusic", "sounds/MainUI.ogg"), 1u);
 }
@@ -111,17 +155,17 @@ TEST_F(MissionTest, PointsMoveBetweenTheBalanceAndThePropertiesWithinTheirLimits
                 add(value, times);
             else
                 reduce(-value, times);
-            EXPECT_EQ(m_brief->getTotalLabel()->getString(), label(total))
+            EXPECT_EQ(totalLabel()->getString(), label(total))
                 << c.what << ": the total stays as points move";
         }
-        const std::array<int, 5> work = m_brief->getWork();
+        const std::array<int, 5> work = shown();
         EXPECT_EQ(work, c.work) << c.what;
-        EXPECT_EQ(m_brief->getFreeLabel()->getString(), label(c.work[0])) << c.what;
+        EXPECT_EQ(freeLabel()->getString(), label(c.work[0])) << c.what;
         EXPECT_EQ(bars(), (std::array<float, 4>{c.work[1] * 5.0f, c.work[2] * 5.0f,
                                                 c.work[3] * 5.0f, c.work[4] * 5.0f}))
             << c.what;
         EXPECT_EQ(clicks(), 0u) << "add and reduce are silent";
-        EXPECT_EQ(m_brief->getSaved(), c.saved) << c.what << ": nothing saved yet";
+        EXPECT_EQ(stored(), c.saved) << c.what << ": nothing saved yet";
     }
 }
 
@@ -129,27 +173,26 @@ TEST_F(MissionTest, SaveKeepsTheEditsAndBackDropsThem) {
     brief(2, {4, 5, 5, 5, 5});
     adjust();
     add(SPEED, 2);
-    tap(m_brief->getBackItem());
-    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
-    EXPECT_FALSE(m_brief->getConfigNode()->isVisible());
+    tap(button("%sBack.png"));
+    EXPECT_TRUE(briefing()->isVisible());
+    EXPECT_FALSE(configuration()->isVisible());
     EXPECT_EQ(stored(), (W{4, 5, 5, 5, 5}));
     EXPECT_EQ(global().getPlayerSpeed(), 5);
 
     adjust();
-    EXPECT_EQ(m_brief->getWork(), (W{4, 5, 5, 5, 5})) << "Back dropped the edits";
+    EXPECT_EQ(shown(), (W{4, 5, 5, 5, 5})) << "Back dropped the edits";
     EXPECT_EQ(bars()[0], 25.0f);
-    EXPECT_EQ(m_brief->getFreeLabel()->getString(), "04");
+    EXPECT_EQ(freeLabel()->getString(), "04");
     add(ARMOR, 3);
     reduce(BONUS);
-    tap(m_brief->getSaveItem());
-    EXPECT_TRUE(m_brief->getMissionMenu()->isVisible());
-    EXPECT_EQ(m_brief->getSaved(), (W{2, 5, 8, 5, 4}));
+    tap(button("%sSave.png"));
+    EXPECT_TRUE(briefing()->isVisible());
     EXPECT_EQ(stored(), (W{2, 5, 8, 5, 4})) << "saved to the store";
     EXPECT_EQ(global().getPlayerArmor(), 8);
     EXPECT_EQ(global().getPlayerPoint(), 2);
 
     adjust();
-    EXPECT_EQ(m_brief->getWork(), (W{2, 5, 8, 5, 4})) << "the saved state is the new start";
+    EXPECT_EQ(shown(), (W{2, 5, 8, 5, 4})) << "the saved state is the new start";
     EXPECT_EQ(clicks(), 5u) << "Adjust, Back, Adjust, Save, Adjust";
 }
 
@@ -158,11 +201,11 @@ TEST_F(MissionTest, StartFliesTheChosenMissionWithTheChosenFighterAndTheSavedPoi
     global().setSelectedPlayerID(2); // chosen on the screen before
     adjust();
     add(ATTACK, 2);
-    tap(m_brief->getSaveItem());
+    tap(button("%sSave.png"));
     adjust();
     reduce(ATTACK, 3); // not saved: the battle does not see it
-    tap(m_brief->getBackItem());
-    tap(m_brief->getStartItem());
+    tap(button("%sBack.png"));
+    tap(button("%sStartGame.png"));
     GameScene* battle = screen<GameScene>();
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(global().getCurLevelData().nLevel, 4);

@@ -14,8 +14,10 @@ namespace {
 
 std::vector<bool> visibility(const std::vector<eng::Sprite*>& locks) {
     std::vector<bool> shown;
-    for (const eng::Sprite* lock : locks)
-        shown.push_back(lock->isVisible());
+    for (const eng::Sprite* lock : locks) {
+        EXPECT_NE(lock, nullptr) << "a button without its lock";
+        shown.push_back(lock && lock->isVisible());
+    }
     return shown;
 }
 
@@ -33,14 +35,15 @@ TEST_F(FrontendTest, FighterSelectionOpensOnlyUnlockedFighters) {
         saveProgress({{"PlaneUnlock", c.planeUnlock}});
         SelectScene* select = show<SelectScene>(SelectScene::createScene());
         ASSERT_NE(select, nullptr);
-        ASSERT_EQ(select->getPlaneItems().size(), 6u);
+        ASSERT_EQ(listButtons(select, "%sPlane%02d.png").size(), 6u);
         std::vector<bool> expected;
         for (int i = 0; i < 6; ++i)
             expected.push_back(i > c.planeUnlock);
-        EXPECT_EQ(visibility(select->getLocks()), expected) << c.planeUnlock;
+        EXPECT_EQ(visibility(locksOn(listButtons(select, "%sPlane%02d.png"))), expected)
+            << c.planeUnlock;
 
         engine().audio().clear();
-        tap(select->getPlaneItems()[static_cast<size_t>(c.tapped)]);
+        tap(listButtons(select, "%sPlane%02d.png")[static_cast<size_t>(c.tapped)]);
         if (c.opens) {
             EXPECT_NE(screen<LevelScene>(), nullptr) << c.tapped;
             EXPECT_EQ(global().getSelectKind(), static_cast<PLAYER_KINDS>(c.tapped));
@@ -55,8 +58,8 @@ TEST_F(FrontendTest, FighterSelectionOpensOnlyUnlockedFighters) {
 
 TEST_F(FrontendTest, EveryFighterButtonShowsItsPreviewForwardAndBack) {
     SelectScene* select = show<SelectScene>(SelectScene::createScene());
-    for (size_t i = 0; i < select->getPlaneItems().size(); ++i) {
-        eng::MenuItem* button = select->getPlaneItems()[i];
+    for (size_t i = 0; i < listButtons(select, "%sPlane%02d.png").size(); ++i) {
+        eng::MenuItem* button = listButtons(select, "%sPlane%02d.png")[i];
         EXPECT_EQ(button->getUserData(), static_cast<intptr_t>(i));
         // The preview is the one child sprite with a running action.
         eng::Sprite* preview = nullptr;
@@ -70,7 +73,7 @@ TEST_F(FrontendTest, EveryFighterButtonShowsItsPreviewForwardAndBack) {
         EXPECT_TRUE(preview->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame(first))) << i;
     }
     // Locked fighters animate too.
-    EXPECT_TRUE(select->getLocks()[5]->isVisible());
+    EXPECT_TRUE(locksOn(listButtons(select, "%sPlane%02d.png"))[5]->isVisible());
 }
 
 TEST_F(FrontendTest, APreviewWithFewFramesPlaysThoseForwardAndBack) {
@@ -86,7 +89,7 @@ TEST_F(FrontendTest, APreviewWithFewFramesPlaysThoseForwardAndBack) {
     cache.addFrame("PC_Plane01_0002.png", b);
     SelectScene* select = show<SelectScene>(SelectScene::createScene());
     eng::Sprite* preview = nullptr;
-    for (eng::Node* child : select->getPlaneItems()[0]->getChildren())
+    for (eng::Node* child : listButtons(select, "%sPlane%02d.png")[0]->getChildren())
         if (child->getNumberOfRunningActions() > 0)
             preview = dynamic_cast<eng::Sprite*>(child);
     ASSERT_NE(preview, nullptr);
@@ -98,7 +101,7 @@ TEST_F(FrontendTest, APreviewWithFewFramesPlaysThoseForwardAndBack) {
     }
     EXPECT_EQ(seen, (std::vector<const eng::SpriteFrame*>{a, b, b, a, a, b}));
     // The five other fighters have no frames: their buttons still stand.
-    EXPECT_EQ(select->getPlaneItems().size(), 6u);
+    EXPECT_EQ(listButtons(select, "%sPlane%02d.png").size(), 6u);
 }
 
 TEST_F(FrontendTest, MissionSelectionFollowsTheSelectedFightersUnlocks) {
@@ -115,8 +118,9 @@ TEST_F(FrontendTest, MissionSelectionFollowsTheSelectedFightersUnlocks) {
         global().setSelectedPlayerID(c.fighter);
         LevelScene* levels = show<LevelScene>(LevelScene::createScene());
         ASSERT_NE(levels, nullptr);
-        ASSERT_EQ(levels->getLevelItems().size(), 8u);
-        EXPECT_EQ(visibility(levels->getLocks()), c.locks) << c.fighter;
+        ASSERT_EQ(listButtons(levels, "%sLevel%02d.png").size(), 8u);
+        EXPECT_EQ(visibility(locksOn(listButtons(levels, "%sLevel%02d.png"))), c.locks)
+            << c.fighter;
     }
 }
 
@@ -131,7 +135,7 @@ TEST_F(FrontendTest, AnOpenMissionOpensItsBriefingAndALockedOneIgnoresTheTap) {
         LevelScene* levels = show<LevelScene>(LevelScene::createScene());
         global().setLevelID(0);
         engine().audio().clear();
-        tap(levels->getLevelItems()[static_cast<size_t>(c.tapped)]);
+        tap(listButtons(levels, "%sLevel%02d.png")[static_cast<size_t>(c.tapped)]);
         if (c.opens) {
             EXPECT_NE(screen<MissionScene>(), nullptr) << c.tapped;
             EXPECT_EQ(global().getCurLevelData().nLevel, c.tapped + 1);
@@ -147,10 +151,10 @@ TEST_F(FrontendTest, AnOpenMissionOpensItsBriefingAndALockedOneIgnoresTheTap) {
 
 TEST_F(FrontendTest, BackLeadsFromMissionsToFightersToTheMainMenu) {
     LevelScene* levels = show<LevelScene>(LevelScene::createScene());
-    tap(levels->getBackItem());
+    tap(itemOf(levels, "%sBack.png"));
     SelectScene* select = screen<SelectScene>();
     ASSERT_NE(select, nullptr);
-    tap(select->getBackItem());
+    tap(itemOf(select, "%sBack.png"));
     EXPECT_NE(screen<MainUIScene>(), nullptr);
     EXPECT_EQ(clicks(), 2u);
     // The back key has no meaning on these screens.
