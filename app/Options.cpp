@@ -107,7 +107,7 @@ std::string usageText() {
            "  --screenshot FILE  headless: the picture of the last frame\n"
            "                     (default korvanta-screenshot.png)\n"
            "  --assets DIR       the asset pack (default: the one built with the program)\n"
-           "  --record FILE      write the battle to FILE as a replay as well\n"
+           "  --record FILE      write the first battle to FILE as a replay as well\n"
            "  --replay FILE      play the recorded battle back (in the window, or with\n"
            "                     --headless as fast as it goes) and check that it plays\n"
            "                     the same; exits non-zero where it differs\n";
