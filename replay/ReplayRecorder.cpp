@@ -163,4 +163,6 @@ void CReplayRecorder::write() {
         m_bAutoplay = false;
     else if (!m_strKeepDirectory.empty())
         keepReplay(m_strKeepDirectory, m_replay, KEEP_COUNT);
+    if (m_writtenHook)
+        m_writtenHook();
 }

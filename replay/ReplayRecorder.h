@@ -9,6 +9,7 @@
 
 #include "engine/ref.h"
 
+#include <functional>
 #include <string>
 
 class GameScene;
@@ -35,6 +36,10 @@ public:
     static constexpr int KEEP_COUNT = 20;
     /// Where the game keeps the player's battles: "replays/" in the data directory.
     static std::string defaultKeepDirectory();
+
+    /// Called after each battle is written (a browser copies its files to
+    /// lasting storage then).
+    void setWrittenHook(std::function<void()> hook) { m_writtenHook = std::move(hook); }
 
     /// Marks the next battle as flown by the autoplay pilot (for the reader);
     /// it is not kept, and the battles after it are the player's.
@@ -65,6 +70,7 @@ private:
     std::string m_strFile;
     std::string m_strKeepDirectory;
     bool m_bAutoplay = false;
+    std::function<void()> m_writtenHook;
     STATE m_nState = STATE_IDLE;
     REPLAY m_replay;
     REPLAY m_last;

@@ -22,6 +22,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -84,8 +85,16 @@ int main() {
 
     // The browser calls the frames after main() returns: these live as long as the page.
     auto* platform = new eng::WebPlatform(options.nFrames);
-    if (!options.strRecord.empty())
-        (new CReplayRecorder(options.strRecord, std::string()))->setAutoplay(options.bAutoplay);
+    // The player's battles are kept in the browser's storage beside the
+    // settings, as the desktop keeps them in its data directory; the demo's
+    // store is never written, nor are its battles kept.
+    const std::string keep =
+        options.bAutoplay
+            ? std::string()
+            : std::filesystem::path(eng::webSettingsPath()).replace_filename("replays").string();
+    auto* recorder = new CReplayRecorder(options.strRecord, keep);
+    recorder->setAutoplay(options.bAutoplay);
+    recorder->setWrittenHook(eng::syncWebStorage);
     GameApp* app = options.bBattle || options.bAutoplay
                        ? new GameApp(GameApp::Launch{options.nMission, options.nFighter - 1,
                                                      options.bAutoplay})

@@ -10,6 +10,7 @@
 // replay    the recorded battles in DIR verify in the page with the native build's summary;
 //           a damaged, a missing and a wrongly named replay are refused with one clear line
 // record    a battle recorded in the page verifies in the native build
+// kept      a battle the player leaves is kept in the browser's storage and verifies natively
 "use strict";
 
 const assert = require("assert");
@@ -312,6 +313,33 @@ const cases = {
     assert.strictEqual(native.status, 0, native.error + native.lines.join("\n"));
     assert.deepStrictEqual(reportOf(native.lines), reportOf(page.lines), "the native playback reports otherwise");
     assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps$/);
+  },
+
+  async kept(browser, site) {
+    const page = await h.openPage(browser, { touch: true });
+    await page.goto(site + "?mission=2&fighter=1&seed=1");
+    await h.waitForGame(page);
+    await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 4, "the battle");
+    await tap(page, onPage(36, 690)); // Pause
+    await h.waitForStatus(page, (s) => s.paused, "the pause panel");
+    await tap(page, onPage(240, 432)); // Back to the main menu
+    await h.waitForStatus(page, (s) => s.screen === "menu", "the main menu");
+    await page.waitForFunction(() => Module.korvantaSync && Module.korvantaSync.done > 0 &&
+                                     !Module.korvantaSync.busy, { timeout: 30000 });
+    await page.reload();
+    await h.waitForGame(page);
+    const files = await page.evaluate(() => Module.FS.readdir("/save/replays").filter((n) => n.endsWith(".kvr")));
+    assert.strictEqual(files.length, 1, "kept: " + files);
+    assert.match(files[0], /^\d{8}-\d{6}-00-m2\.kvr$/);
+    const bytes = Buffer.from(await page.evaluate((name) => Array.from(Module.FS.readFile("/save/replays/" + name)),
+                                                  files[0]));
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-kept-"));
+    fs.writeFileSync(path.join(dir, files[0]), bytes);
+    const native = nativeReplay(path.join(dir, files[0]));
+    fs.rmSync(dir, { recursive: true, force: true });
+    console.log(files[0] + ", " + bytes.length + " bytes: " + summaryOf(native.lines).at(-1));
+    assert.strictEqual(native.status, 0, native.error + native.lines.join("\n"));
+    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, \d+ state hashes match/);
   },
 
   async offline(browser, site, server) {
