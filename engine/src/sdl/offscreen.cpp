@@ -83,12 +83,4 @@ bool OffscreenFrame::savePng(const std::string& path) const {
     return true;
 }
 
-bool saveScreenshot(const std::string& path, int width, int height) {
-    OffscreenFrame frame(width, height);
-    if (!frame.isValid())
-        return false;
-    frame.drawDirectorFrame();
-    return frame.savePng(path);
-}
-
 } // namespace eng

@@ -49,8 +49,13 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
         logOnce("texture: %s cannot be loaded (%s)", path.c_str(), IMG_GetError());
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    SDL_Texture* texture = sdlTextureFromSurface(surface, path);
     SDL_FreeSurface(surface);
+    return texture;
+}
+
+SDL_Texture* SdlRenderer::sdlTextureFromSurface(SDL_Surface* surface, const std::string& path) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     if (!texture) {
         logOnce("texture: %s cannot be made into a texture (%s)", path.c_str(), SDL_GetError());
         return nullptr;
@@ -68,6 +73,24 @@ Texture* SdlRenderer::loadTexture(const std::string& fullPath) {
     int w = 0, h = 0;
     SDL_QueryTexture(sdlTexture, nullptr, nullptr, &w, &h);
     auto* texture = new Texture(fullPath, w, h);
+    texture->setBackendHandle(new Handle{sdlTexture, this});
+    m_owned.insert(texture);
+    return texture;
+}
+
+Texture* SdlRenderer::textureFromPixels(const std::string& name, int width, int height,
+                                        const uint8_t* rgba) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logOnce("texture: %s cannot be made (%s)", name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_Texture* sdlTexture = sdlTextureFromSurface(surface, name);
+    SDL_FreeSurface(surface); // the pixels stay the caller's
+    if (!sdlTexture)
+        return nullptr;
+    auto* texture = new Texture(name, width, height);
     texture->setBackendHandle(new Handle{sdlTexture, this});
     m_owned.insert(texture);
     return texture;

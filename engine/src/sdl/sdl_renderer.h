@@ -42,6 +42,10 @@ public:
     /// The SDL texture this renderer draws `texture` with (loading a foreign
     /// one from its file); null when it cannot be read.
     SDL_Texture* sdlTexture(const Texture* texture) { return textureFor(texture); }
+    /// A texture of this renderer made from `width` x `height` RGBA pixels
+    /// (row after row), drawn like one loaded from a file; `name` stands for
+    /// its path. Null, with a log line, when SDL cannot make it.
+    Texture* textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba);
     /// SDL_RenderGeometry calls of the last drawn frame.
     int lastDrawCalls() const { return m_drawCalls; }
     /// Times the last drawn frame moved from one texture to another.
@@ -51,6 +55,7 @@ private:
     struct Handle; // what a texture made here keeps as its backend handle
     SDL_Texture* textureFor(const Texture* texture);
     SDL_Texture* sdlTextureFromFile(const std::string& path);
+    SDL_Texture* sdlTextureFromSurface(SDL_Surface* surface, const std::string& path);
 
     SDL_Renderer* m_renderer;
     bool m_holdBack = false;
