@@ -1,9 +1,10 @@
-// The cost of the battle's logic: one frame of a busy battle, the hit tests
+// The cost of the battle's logic: one frame of a boss fight, the hit tests
 // of many projectiles, and a whole mission flown headless by the autoplay
 // pilot, against real time.
 
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
+#include "bench/boss_fight.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
@@ -75,48 +76,16 @@ void addAircraftBlock(eng::Layer* layer) {
     }
 }
 
-// About 40 aircraft with their shadows, 300 enemy and 60 player projectiles
-// and the layer's scenery (clouds, map), none of which overlap, so the frame
-// does the full walks and no hit changes the picture.
-void BM_BusyBattleFrame(benchmark::State& state) {
+// One frame of the real battle at a boss fight with its barrage (mission 2,
+// 1000 frames after its boss came; mission 7, whose boss brings its drones):
+// every projectile moves and hits, enemies fire, the map scrolls, the
+// heads-up display counts, and the frame's quads are built.
+void BM_BossFightFrame(benchmark::State& state) {
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
-    eng::Layer* layer = plainBattleLayer(engine);
-
-    for (int i = 0; i < 50; ++i) {
-        eng::Sprite* cloud = eng::Sprite::createWithSpriteFrameName("Cloud_01.png");
-        if (!cloud)
-            cloud = eng::Sprite::create();
-        cloud->setPosition(10.0f * i, 800.0f * (i % 7) / 7.0f);
-        layer->addChild(cloud, i < 32 ? 21 : 51);
-    }
-    addAircraftBlock(layer);
-    for (int i = 0; i < 300; ++i) {
-        int picture = i % 10 == 0 ? BULLET_10 : BULLET_04;
-        if (CBullet* b =
-                CBullet::createBullet(TAG_ENEMY_BULLET, still(BULLET_03, {0, -1}), picture)) {
-            b->setPosition(15.0f + 15.0f * (i % 30), 230.0f + 15.0f * (i / 30));
-            layer->addChild(b, 30);
-        }
-    }
-    for (int i = 0; i < 60; ++i) {
-        if (CBullet* b =
-                CBullet::createBullet(TAG_PLAYER_BULLET, still(BULLET_01, {0, 1}), BULLET_01)) {
-            b->setPosition(20.0f + 40.0f * (i % 12), 20.0f + 30.0f * (i / 12));
-            layer->addChild(b, 40);
-        }
-    }
-    CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
-    layer->addChild(player, 42);
-    engine.step(70); // flown in
-    player->setPosition(460, 200);
-    player->unscheduleAll(); // holds its place and adds no shots
-
-    for (auto _ : state)
-        engine.step(1);
-    state.counters["children"] = static_cast<double>(layer->getChildren().size());
-    state.SetLabel("target: at most 0.5 ms per frame");
+    bench::BossFight fight(static_cast<int>(state.range(0)), 7, 1000);
+    bench::timeFightFrames(state, fight);
 }
-BENCHMARK(BM_BusyBattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BossFightFrame)->ArgName("mission")->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 // N projectiles over 40 aircraft and the fighter: three quarters of them
 // the fighter's, in rows below the aircraft, a quarter the enemies', in rows
