@@ -16,7 +16,7 @@
 #include <string>
 
 #ifdef KORVANTA_HAS_SDL
-#include "engine/desktop.h"
+#include "app/desktop/DesktopModules.h"
 
 namespace {
 /// Screenshots are taken at the window's size.
@@ -53,41 +53,15 @@ int main(int argc, char** argv) {
 
     ScreenshotWriter screenshot;
 #ifdef KORVANTA_HAS_SDL
-    if (!options.bHeadless && eng::hasDisplay()) {
-        if (playback) {
-            // A playback books nothing: it plays on a store of its own.
-            eng::Director::get().setSettings(std::make_unique<eng::Settings>(std::string()));
-            eng::DesktopPlatform platform;
-            return playReplayOn(platform, replay, std::cout);
-        }
-        // The player's own battles are kept, also those after the demo; the
-        // pilot's are not the player's.
-        CReplayRecorder recorder(options.strRecord, CReplayRecorder::defaultKeepDirectory());
-        recorder.setAutoplay(options.bAutoplay);
-        // Progress and options persist in the player's own store. The
-        // autoplay demo, like the headless one, plays on a store of its own
-        // that is never written: the pilot's scores are not the player's.
-        // Left for the main menu, the game goes on with the player's store.
-        const std::string playerStore = eng::Settings::defaultPath();
-        eng::Director::get().setSettings(
-            std::make_unique<eng::Settings>(options.bAutoplay ? std::string() : playerStore));
-        eng::DesktopPlatform platform;
-        // The menus come first unless the command line names the battle.
-        int code = 0;
-        if (!options.bBattle && !options.bAutoplay) {
-            GameApp menu;
-            code = platform.run(menu);
-        } else {
-            GameApp app(GameApp::Launch{options.nMission, options.nFighter - 1, options.bAutoplay,
-                                        playerStore});
-            code = platform.run(app);
-        }
-        // Written while the battle still stands, before the window goes.
-        recorder.finish();
-        return code;
+    // The window's libraries are loaded only when a display is named.
+    if (!options.bHeadless && displayNamed()) {
+        const WINDOW_MODULE* window = loadWindowModule();
+        if (window && window->hasDisplay())
+            return window->play(options, playback ? &replay : nullptr);
     }
     screenshot = [](const std::string& path) {
-        return eng::saveScreenshot(path, SHOT_WIDTH, SHOT_HEIGHT);
+        const SHOT_MODULE* shot = loadShotModule();
+        return shot && shot->saveScreenshot(path, SHOT_WIDTH, SHOT_HEIGHT);
     };
 #endif
     if (playback)
