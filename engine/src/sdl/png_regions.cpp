@@ -73,14 +73,15 @@ void keepRow(const png_byte* row, int y, std::vector<PngRegion>& regions) {
         const PixelRect& r = region.rect;
         if (y < r.y || y >= r.y + r.h)
             continue;
-        std::memcpy(&region.rgba[static_cast<size_t>(y - r.y) * r.w * 4], row + r.x * 4,
-                    static_cast<size_t>(r.w) * 4);
+        uint8_t* out = region.target ? region.target + static_cast<size_t>(y - r.y) * region.pitch
+                                     : &region.rgba[static_cast<size_t>(y - r.y) * r.w * 4];
+        std::memcpy(out, row + r.x * 4, static_cast<size_t>(r.w) * 4);
     }
 }
 
 // The work that may longjmp out: no object with a destructor lives here.
 bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
-            std::vector<png_byte>& rows) {
+            std::vector<png_byte>& rows, PixelOrder order) {
     png_structp png = reader.png();
     png_infop info = reader.info();
     if (setjmp(png_jmpbuf(png)))
@@ -92,6 +93,8 @@ bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    if (order == PixelOrder::BGRA)
+        png_set_bgr(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -107,7 +110,8 @@ bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
         const int x1 = std::clamp(r.x + r.w, x0, static_cast<int>(width));
         const int y1 = std::clamp(r.y + r.h, y0, static_cast<int>(height));
         r = {x0, y0, x1 - x0, y1 - y0};
-        region.rgba.assign(static_cast<size_t>(r.w) * r.h * 4, 0);
+        if (!region.target)
+            region.rgba.assign(static_cast<size_t>(r.w) * r.h * 4, 0);
     }
     if (passes == 1) {
         rows.resize(stride);
@@ -130,8 +134,8 @@ bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
 
 } // namespace
 
-bool readPngRegions(const std::string& path, std::vector<PngRegion>& regions,
-                    std::string& problem) {
+bool readPngRegions(const std::string& path, std::vector<PngRegion>& regions, std::string& problem,
+                    PixelOrder order) {
     File file = openPng(path, problem);
     if (!file)
         return false;
@@ -141,7 +145,7 @@ bool readPngRegions(const std::string& path, std::vector<PngRegion>& regions,
         return false;
     }
     std::vector<png_byte> rows;
-    if (!decode(reader, file.get(), regions, rows)) {
+    if (!decode(reader, file.get(), regions, rows, order)) {
         problem = "is damaged (" + reader.message() + ")";
         for (PngRegion& region : regions)
             region.rgba.clear();

@@ -66,10 +66,14 @@ sdl::PixelRect texelsOf(const Quad& q) {
 /// The regions of one picture the frame draws, joined where they overlap.
 struct PictureCuts {
     std::vector<sdl::PixelRect> rects;
-    std::vector<Texture*> made; // one per rect; null when it could not be made
+    std::vector<size_t> lastUse; // per rect, the last quad drawing from it
+    std::vector<Texture*> made;  // per rect once loaded; null when it could not be made
+    bool loaded = false;
 };
 
-/// The frame's quads re-pointed at textures holding only what they draw.
+/// Draws the frame's quads from textures holding only what they draw. A
+/// picture's regions are read when its first quad comes and each is freed
+/// after its last quad, so only the pictures being drawn are held.
 class RegionTextures {
 public:
     explicit RegionTextures(sdl::SdlRenderer& renderer) : m_renderer(renderer) {}
@@ -82,29 +86,65 @@ public:
     RegionTextures(const RegionTextures&) = delete;
     RegionTextures& operator=(const RegionTextures&) = delete;
 
-    const RenderQueue& remap(const RenderQueue& frame) {
-        for (const Quad& q : frame.quads())
-            if (q.texture && q.texture->width() > 0 && q.texture->height() > 0)
+    void draw(const RenderQueue& frame) {
+        const std::vector<Quad>& quads = frame.quads();
+        for (const Quad& q : quads)
+            if (drawable(q))
                 add(q.texture, texelsOf(q));
-        for (auto& [picture, cuts] : m_cuts)
-            load(*picture, cuts);
-        for (const Quad& q : frame.quads()) {
-            auto it = q.texture ? m_cuts.find(q.texture) : m_cuts.end();
-            if (it == m_cuts.end())
+        // Which region each quad draws from, and the last quad of each region.
+        std::vector<size_t> cutOf(quads.size(), kNone);
+        for (size_t i = 0; i < quads.size(); ++i) {
+            if (!drawable(quads[i]))
+                continue;
+            PictureCuts& cuts = m_cuts[quads[i].texture];
+            const sdl::PixelRect texels = texelsOf(quads[i]);
+            cuts.lastUse.resize(cuts.rects.size());
+            for (size_t r = 0; r < cuts.rects.size(); ++r)
+                if (contains(cuts.rects[r], texels)) {
+                    cutOf[i] = r;
+                    cuts.lastUse[r] = i;
+                    break;
+                }
+        }
+        bool cleared = false;
+        auto flush = [&] {
+            if (cleared) {
+                m_renderer.drawOver(m_queue);
+            } else {
+                m_renderer.draw(m_queue);
+                cleared = true;
+            }
+            SDL_RenderFlush(m_renderer.sdlRenderer()); // drawing is batched until asked for
+            m_queue.clear();
+        };
+        for (size_t i = 0; i < quads.size(); ++i) {
+            if (cutOf[i] == kNone)
                 continue; // no picture: draws nothing
-            const sdl::PixelRect texels = texelsOf(q);
-            const PictureCuts& cuts = it->second;
-            for (size_t i = 0; i < cuts.rects.size(); ++i) {
-                if (!cuts.made[i] || !contains(cuts.rects[i], texels))
-                    continue;
-                m_queue.push(moved(q, cuts.rects[i], cuts.made[i]));
-                break;
+            const Quad& q = quads[i];
+            PictureCuts& cuts = m_cuts[q.texture];
+            if (!cuts.loaded) {
+                flush();
+                load(*q.texture, cuts);
+            }
+            const size_t r = cutOf[i];
+            if (cuts.made[r])
+                m_queue.push(moved(q, cuts.rects[r], cuts.made[r]));
+            if (cuts.lastUse[r] == i && cuts.made[r]) {
+                flush();
+                m_renderer.destroyTexture(cuts.made[r]);
+                cuts.made[r] = nullptr;
             }
         }
-        return m_queue;
+        flush();
     }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    static bool drawable(const Quad& q) {
+        return q.texture && q.texture->width() > 0 && q.texture->height() > 0;
+    }
+
     void add(const Texture* picture, sdl::PixelRect rect) {
         std::vector<sdl::PixelRect>& rects = m_cuts[picture].rects;
         // Overlapping regions are joined where the union costs no more
@@ -124,23 +164,49 @@ private:
         rects.push_back(rect);
     }
 
+    /// Reads the picture's regions straight into blank textures: no copy of
+    /// the pixels is held beside them.
     void load(const Texture& picture, PictureCuts& cuts) {
-        std::vector<sdl::PngRegion> regions;
-        for (const sdl::PixelRect& r : cuts.rects)
-            regions.push_back({r, {}});
-        std::string problem;
         cuts.made.assign(cuts.rects.size(), nullptr);
-        if (!sdl::readPngRegions(picture.path(), regions, problem)) {
-            logOnce("texture: %s %s", picture.path().c_str(), problem.c_str());
+        cuts.loaded = true;
+        const Uint32 format = m_renderer.pictureFormat();
+        if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_BGRA32) {
+            logOnce("screenshot: textures of an unknown byte order (%s)",
+                    SDL_GetPixelFormatName(format));
             return;
         }
+        std::vector<sdl::PngRegion> regions(cuts.rects.size());
+        for (size_t i = 0; i < cuts.rects.size(); ++i) {
+            const sdl::PixelRect& r = cuts.rects[i];
+            regions[i].rect = r;
+            Texture* made = m_renderer.blankTexture(picture.path(), r.w, r.h);
+            void* pixels = nullptr;
+            if (made && SDL_LockTexture(m_renderer.sdlTexture(made), nullptr, &pixels,
+                                        &regions[i].pitch) == 0) {
+                regions[i].target = static_cast<uint8_t*>(pixels);
+                cuts.made[i] = made;
+            } else {
+                if (made)
+                    m_renderer.destroyTexture(made);
+                regions[i].rect = {}; // nothing to read it into
+            }
+        }
+        std::string problem;
+        const bool read = sdl::readPngRegions(
+            picture.path(), regions, problem,
+            format == SDL_PIXELFORMAT_RGBA32 ? sdl::PixelOrder::RGBA : sdl::PixelOrder::BGRA);
+        if (!read)
+            logOnce("texture: %s %s", picture.path().c_str(), problem.c_str());
         for (size_t i = 0; i < regions.size(); ++i) {
+            if (!cuts.made[i])
+                continue;
+            SDL_UnlockTexture(m_renderer.sdlTexture(cuts.made[i]));
             const sdl::PixelRect& r = regions[i].rect;
-            if (r.w != cuts.rects[i].w || r.h != cuts.rects[i].h)
-                continue; // the file is smaller than its texture says
-            cuts.made[i] =
-                m_renderer.textureFromPixels(picture.path(), r.w, r.h, regions[i].rgba.data());
-            std::vector<uint8_t>().swap(regions[i].rgba); // the texture has its own copy
+            // Unreadable, or the file is smaller than its texture says.
+            if (!read || r.w != cuts.rects[i].w || r.h != cuts.rects[i].h) {
+                m_renderer.destroyTexture(cuts.made[i]);
+                cuts.made[i] = nullptr;
+            }
         }
     }
 
@@ -170,7 +236,7 @@ bool saveScreenshot(const std::string& path, int width, int height) {
         return false;
     // The frame's renderer is the desktop one; its made textures go before it.
     RegionTextures regions(*static_cast<sdl::SdlRenderer*>(frame.renderer()));
-    frame.draw(regions.remap(Director::get().buildFrame()));
+    regions.draw(Director::get().buildFrame());
     return frame.savePng(path);
 }
 

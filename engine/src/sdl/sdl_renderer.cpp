@@ -17,6 +17,12 @@ struct SdlRenderer::Handle {
 
 namespace {
 
+void prepare(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The design area is scaled to the window: smooth rather than blocky.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
 // `from` moved `by` towards `to`, but never past it (a region under a texel wide).
 float towards(float from, float to, float by) {
     if (from < to)
@@ -60,37 +66,45 @@ SDL_Texture* SdlRenderer::sdlTextureFromSurface(SDL_Surface* surface, const std:
         logOnce("texture: %s cannot be made into a texture (%s)", path.c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // The design area is scaled to the window: smooth rather than blocky.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    prepare(texture);
     return texture;
 }
 
 Texture* SdlRenderer::loadTexture(const std::string& fullPath) {
     SDL_Texture* sdlTexture = sdlTextureFromFile(fullPath);
-    if (!sdlTexture)
-        return nullptr;
-    int w = 0, h = 0;
-    SDL_QueryTexture(sdlTexture, nullptr, nullptr, &w, &h);
-    auto* texture = new Texture(fullPath, w, h);
-    texture->setBackendHandle(new Handle{sdlTexture, this});
-    m_owned.insert(texture);
-    return texture;
+    return sdlTexture ? adopt(sdlTexture, fullPath) : nullptr;
 }
 
-Texture* SdlRenderer::textureFromPixels(const std::string& name, int width, int height,
-                                        const uint8_t* rgba) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
+Uint32 SdlRenderer::pictureFormat() {
+    if (m_pictureFormat != SDL_PIXELFORMAT_UNKNOWN)
+        return m_pictureFormat;
+    // Whatever SDL picks for a picture with alpha.
+    m_pictureFormat = SDL_PIXELFORMAT_RGBA32;
+    if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32)) {
+        if (SDL_Texture* made = SDL_CreateTextureFromSurface(m_renderer, probe)) {
+            SDL_QueryTexture(made, &m_pictureFormat, nullptr, nullptr, nullptr);
+            SDL_DestroyTexture(made);
+        }
+        SDL_FreeSurface(probe);
+    }
+    return m_pictureFormat;
+}
+
+Texture* SdlRenderer::blankTexture(const std::string& name, int width, int height) {
+    SDL_Texture* sdlTexture =
+        SDL_CreateTexture(m_renderer, pictureFormat(), SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!sdlTexture) {
         logOnce("texture: %s cannot be made (%s)", name.c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_Texture* sdlTexture = sdlTextureFromSurface(surface, name);
-    SDL_FreeSurface(surface); // the pixels stay the caller's
-    if (!sdlTexture)
-        return nullptr;
-    auto* texture = new Texture(name, width, height);
+    prepare(sdlTexture);
+    return adopt(sdlTexture, name);
+}
+
+Texture* SdlRenderer::adopt(SDL_Texture* sdlTexture, const std::string& path) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(sdlTexture, nullptr, nullptr, &w, &h);
+    auto* texture = new Texture(path, w, h);
     texture->setBackendHandle(new Handle{sdlTexture, this});
     m_owned.insert(texture);
     return texture;
@@ -145,7 +159,10 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
+    drawOver(queue);
+}
 
+void SdlRenderer::drawOver(const RenderQueue& queue) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);

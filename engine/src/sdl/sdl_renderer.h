@@ -34,6 +34,9 @@ public:
     /// Clears to black and draws `queue` without presenting, so the pixels
     /// can be read back (offscreen frames, benchmarks).
     void draw(const RenderQueue& queue);
+    /// Draws `queue` over what the frame holds, without clearing it (a frame
+    /// drawn in parts); the counts below add up over the parts.
+    void drawOver(const RenderQueue& queue);
     /// While held, render() does nothing: catch-up logic steps of the main
     /// loop are not drawn, only the last one of a frame is.
     void setHoldBack(bool hold) { m_holdBack = hold; }
@@ -42,10 +45,13 @@ public:
     /// The SDL texture this renderer draws `texture` with (loading a foreign
     /// one from its file); null when it cannot be read.
     SDL_Texture* sdlTexture(const Texture* texture) { return textureFor(texture); }
-    /// A texture of this renderer made from `width` x `height` RGBA pixels
-    /// (row after row), drawn like one loaded from a file; `name` stands for
-    /// its path. Null, with a log line, when SDL cannot make it.
-    Texture* textureFromPixels(const std::string& name, int width, int height, const uint8_t* rgba);
+    /// The SDL pixel format of the textures made here from RGBA pictures.
+    Uint32 pictureFormat();
+    /// A texture of this renderer of `width` x `height` pixels in
+    /// pictureFormat(), drawn like one loaded from a file; the caller fills
+    /// its pixels (SDL_LockTexture on sdlTexture()). `name` stands for its
+    /// path. Null, with a log line, when SDL cannot make it.
+    Texture* blankTexture(const std::string& name, int width, int height);
     /// SDL_RenderGeometry calls of the last drawn frame.
     int lastDrawCalls() const { return m_drawCalls; }
     /// Times the last drawn frame moved from one texture to another.
@@ -56,9 +62,11 @@ private:
     SDL_Texture* textureFor(const Texture* texture);
     SDL_Texture* sdlTextureFromFile(const std::string& path);
     SDL_Texture* sdlTextureFromSurface(SDL_Surface* surface, const std::string& path);
+    Texture* adopt(SDL_Texture* sdlTexture, const std::string& path);
 
     SDL_Renderer* m_renderer;
     bool m_holdBack = false;
+    Uint32 m_pictureFormat = SDL_PIXELFORMAT_UNKNOWN; // found on first use
     int m_drawCalls = 0;
     int m_textureSwitches = 0;
     PresentLog m_presentLog;

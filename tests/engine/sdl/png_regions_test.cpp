@@ -125,6 +125,27 @@ TEST(PngRegions, EveryFormatGivesSdlImagesPixelsInTheClippedRectangles) {
                 }
             EXPECT_EQ(wrong, 0) << "in the region at " << r.x << "," << r.y;
         }
+
+        // The same pixels in the other byte order, straight into rows of
+        // memory that are wider than the region.
+        const int pitch = 9 * 4 + 12;
+        std::vector<uint8_t> target(static_cast<size_t>(pitch) * 6, 0xee);
+        std::vector<eng::sdl::PngRegion> into = {{{20, 11, 9, 6}, {}, target.data(), pitch}};
+        ASSERT_TRUE(eng::sdl::readPngRegions(path, into, problem, eng::sdl::PixelOrder::BGRA))
+            << problem;
+        EXPECT_TRUE(into[0].rgba.empty());
+        int wrong = 0;
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                const auto* want = static_cast<const uint8_t*>(whole->pixels) +
+                                   (11 + y) * whole->pitch + (20 + x) * 4;
+                const uint8_t* got = &target[static_cast<size_t>(y) * pitch + x * 4];
+                wrong += got[0] != want[2] || got[1] != want[1] || got[2] != want[0] ||
+                         got[3] != want[3];
+            }
+            wrong += target[static_cast<size_t>(y) * pitch + 9 * 4] != 0xee; // past the row
+        }
+        EXPECT_EQ(wrong, 0) << "read in BGRA order into rows of the caller's";
         SDL_FreeSurface(whole);
     }
 }
