@@ -114,8 +114,12 @@ bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
             region.rgba.assign(static_cast<size_t>(r.w) * r.h * 4, 0);
     }
     if (passes == 1) {
+        // Rows below the lowest region are not decoded at all.
+        png_uint_32 last = 0;
+        for (const PngRegion& region : regions)
+            last = std::max(last, static_cast<png_uint_32>(region.rect.y + region.rect.h));
         rows.resize(stride);
-        for (png_uint_32 y = 0; y < height; ++y) {
+        for (png_uint_32 y = 0; y < last; ++y) {
             png_read_row(png, rows.data(), nullptr);
             keepRow(rows.data(), static_cast<int>(y), regions);
         }
@@ -128,7 +132,6 @@ bool decode(PngReader& reader, std::FILE* file, std::vector<PngRegion>& regions,
         for (png_uint_32 y = 0; y < height; ++y)
             keepRow(&rows[stride * y], static_cast<int>(y), regions);
     }
-    png_read_end(png, nullptr);
     return true;
 }
 

@@ -165,7 +165,8 @@ TEST(PngRegions, MissingAndDamagedFilesAreRefusedWithAReason) {
         out << "not a picture at all";
     }
     for (const std::string& path : {dir.file("missing.png"), dir.file("text.png"), cut}) {
-        std::vector<eng::sdl::PngRegion> regions = {{{0, 0, 4, 4}, {}}};
+        // Down to the last row: rows below every region are never decoded.
+        std::vector<eng::sdl::PngRegion> regions = {{{0, 0, kW, kH}, {}}};
         std::string problem;
         EXPECT_FALSE(eng::sdl::readPngRegions(path, regions, problem)) << path;
         EXPECT_FALSE(problem.empty()) << path;
