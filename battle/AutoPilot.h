@@ -33,9 +33,6 @@ public:
     /// True once the mission is over: cleared, or the last fighter lost.
     bool isMissionOver() const;
 
-    /// Where the pilot wants the fighter (design points); for tests.
-    eng::Vec2 getGoal() const { return m_goal; }
-
     // Tuning, in design points.
     static constexpr float CRUISE_Y = 110.0f;     ///< preferred height of the fighter
     static constexpr float LOOKAHEAD = 0.8f;      ///< seconds of enemy fire foreseen

@@ -21,7 +21,6 @@ public:
 
     /// Whether the icons react to taps; a row built later takes the flag too.
     void setEnable(bool enable);
-    bool isEnable() const { return m_bEnable; }
     /// Whether the Java side has finished ("iconLoad"); re-reads "icon_key"
     /// while the list is still empty.
     bool isFinish();

@@ -74,7 +74,6 @@ public:
     int getState() const { return m_nState; }
     const BULLET_DATA& getData() const { return m_data; }
     int getHP() const { return m_nHP; }
-    int getLevel() const { return m_nLevel; }
     float getLifeTime() const { return m_fLifeTime; }
     eng::Vec2 getStartPos() const { return m_startPos; }
     eng::Node* getTarget() const { return m_pTarget.get(); }

@@ -47,7 +47,6 @@ public:
     int getState() const { return m_nState; }
     int getKind() const { return m_nKind; }
     float getLifeTime() const { return m_fLifeTime; }
-    int getShrinkStep() const { return m_nShrinkStep; }
     eng::Vec2 getVelocity() const { return {m_fVelX, m_fVelY}; }
     /// Test hook: a chosen drift direction (factors of VELOCITY).
     void setVelocity(float velX, float velY) {

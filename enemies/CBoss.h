@@ -56,7 +56,6 @@ public:
     // Read-only views for tests.
     BOSS_KINDS getKind() const { return m_eKind; }
     int getState() const { return m_nState; }
-    int getCommandosLeft() const { return m_nCommandos; }
 
 private:
     CBoss() = default;

@@ -54,7 +54,6 @@ public:
     eng::Sprite* getBody(int n) const;
     int getFireIndex() const { return m_nFireIndex; }
     const BULLET_DATA& getBulletData() const { return m_bulletData; }
-    bool isBaseNormal() const { return m_core.m_bBaseNormal; }
 
 private:
     CBossThree();

@@ -72,7 +72,6 @@ public:
     const FLY_DATA& getFlyData() const { return m_flyData; }
     ENEMY_WEAPON getWeapon() const { return m_eWeapon; }
     int getShotCount() const { return m_nShotCount; }
-    float getFireInterval() const { return m_fFireInterval; }
     int getCurFrame() const { return m_nCurFrame; }
     size_t getFrameCount() const { return m_vecFrames.size(); }
     bool isNormalColor() const { return m_bNormalColor; }

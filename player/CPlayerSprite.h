@@ -127,7 +127,6 @@ public:
     bool isNormalColor() const { return m_bNormalColor; }
     eng::Sprite* getShadow() const { return m_pShadow; }
     eng::Sprite* getShieldSprite() const { return m_pShieldSprite; }
-    eng::Sprite* getEffectSprite() const { return m_pEffectSprite; }
     /// The wingmen of the running wingman item (both or neither), or null.
     eng::Sprite* getLeftWingMan() const { return m_pLeftWingMan; }
     eng::Sprite* getRightWingMan() const { return m_pRightWingMan; }
