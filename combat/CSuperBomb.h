@@ -31,11 +31,6 @@ public:
     void runExplode();
     void removeSelf();
 
-    // Read-only views for tests.
-    eng::Sprite* getBombSprite() const { return m_pBomb; }
-    eng::Sprite* getHalo() const { return m_pHalo; }
-    eng::Sprite* getExplodeCenter() const { return m_pExplodeCenter; }
-
 private:
     CSuperBomb() = default;
     /// 1000 damage to every target of the layer the bomb can reach.

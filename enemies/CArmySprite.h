@@ -69,9 +69,6 @@ public:
     bool isNormalColor() const { return m_bNormalColor; }
     int getShotCount() const { return m_nShotCount; }
     eng::Sprite* getBody() const { return m_pBody; }
-    eng::Sprite* getTurret() const { return m_pTurret; }
-    eng::Sprite* getWreck() const { return m_pWreck; }
-    eng::Sprite* getCap() const { return m_pCap; }
     /// Where a shell leaves: the barrel end, in battle-layer coordinates.
     eng::Vec2 getMuzzlePosition() const;
 

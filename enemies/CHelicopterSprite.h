@@ -74,7 +74,6 @@ public:
     int getFirePasses() const { return m_nFirePasses; }
     bool isNormalColor() const { return m_bNormalColor; }
     eng::Sprite* getBody() const { return m_pBody; }
-    eng::Sprite* getPropeller() const { return m_pPropeller; }
     eng::Sprite* getShadow() const { return m_pShadow.get(); }
 
 private:

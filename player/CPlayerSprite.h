@@ -126,10 +126,6 @@ public:
     const std::vector<int>& getItems() const { return m_vecItems; }
     bool isNormalColor() const { return m_bNormalColor; }
     eng::Sprite* getShadow() const { return m_pShadow; }
-    eng::Sprite* getShieldSprite() const { return m_pShieldSprite; }
-    /// The wingmen of the running wingman item (both or neither), or null.
-    eng::Sprite* getLeftWingMan() const { return m_pLeftWingMan; }
-    eng::Sprite* getRightWingMan() const { return m_pRightWingMan; }
     /// Test and pilot hook: overrides the working record (for example armour).
     void setCurData(const PLAYER_DATA& data) { m_curData = data; }
 

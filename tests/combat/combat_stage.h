@@ -8,6 +8,7 @@
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
+#include "common/scene_graph.h"
 #include "enemies/CArmySprite.h"
 #include "enemies/CEnemySprite.h"
 #include "enemies/CHelicopterSprite.h"
@@ -19,10 +20,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace test {
+
+/// The wingmen flying with `player`, left to right: its pictures that carry
+/// a shadow of their own.
+inline std::vector<eng::Sprite*> wingmenOf(CPlayerSprite* player) {
+    std::vector<eng::Sprite*> out;
+    for (eng::Node* child : player->getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        if (sprite && findByFrame(sprite, "Shadow.png"))
+            out.push_back(sprite);
+    }
+    std::sort(out.begin(), out.end(), [](const eng::Sprite* a, const eng::Sprite* b) {
+        return a->getPositionX() < b->getPositionX();
+    });
+    return out;
+}
 
 class CombatStage : public ::testing::Test {
 protected:

@@ -165,7 +165,7 @@ TEST_F(PickupTest, EachKindIsCollectedOnItsFirstFrameWithItsBadgeAndSound) {
          }},
         {ITEM_WING_MAN, 12,
          [](CPlayerSprite* p) {
-             return p->getLeftWingMan() != nullptr;
+             return test::wingmenOf(p).size() == 2;
          }},
         {ITEM_SIDE_BULLET, 13,
          [](CPlayerSprite* p) {

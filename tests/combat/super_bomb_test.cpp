@@ -30,6 +30,16 @@ protected:
         return bomb;
     }
 
+    /// The bomb's own picture, hidden when it goes off, and its halo.
+    static eng::Sprite* picture(CSuperBomb* bomb) {
+        return test::findByFrame<eng::Sprite>(bomb, "Bomb01.png");
+    }
+    static eng::Sprite* halo(CSuperBomb* bomb) {
+        return test::findByFrame<eng::Sprite>(bomb, "Halo01_01.png");
+    }
+    /// The blast at the centre: the second of the bomb's five pictures.
+    static eng::Node* centreBlast(CSuperBomb* bomb) { return bomb->getChildren().at(1); }
+
     CBullet* addEnemyShot(eng::Vec2 pos) {
         return addBullet(TAG_ENEMY_BULLET, shot(BULLET_01, 0, {0, -1}, 5), BULLET_01, pos);
     }
@@ -45,19 +55,19 @@ TEST_F(SuperBombTest, RisesFromBelowToTheMiddleOfTheScreenAndIsGoneAfterOnePoint
         EXPECT_LE(x, 480 * 0.875f);
         EXPECT_FLOAT_EQ(bomb->getPositionY(), -400);
         engine.step(RISE_FRAMES - 1);
-        EXPECT_TRUE(bomb->getBombSprite()->isVisible()) << "still climbing";
+        EXPECT_TRUE(picture(bomb)->isVisible()) << "still climbing";
         engine.step(1);
-        EXPECT_FALSE(bomb->getBombSprite()->isVisible()) << "exploded";
+        EXPECT_FALSE(picture(bomb)->isVisible()) << "exploded";
         EXPECT_FLOAT_EQ(bomb->getPositionX(), x);
         EXPECT_GE(bomb->getPositionY(), 800 * 0.125f);
         EXPECT_LE(bomb->getPositionY(), 800 * 0.875f);
         // The explosion frames outlast the halo; they are cut short with the bomb.
         engine.step(HALO_FRAMES - 1);
         EXPECT_EQ(bomb->getParent(), layer);
-        EXPECT_GT(bomb->getExplodeCenter()->getNumberOfRunningActions(), 0u);
+        EXPECT_GT(centreBlast(bomb)->getNumberOfRunningActions(), 0u);
         engine.step(1);
         EXPECT_EQ(bomb->getParent(), nullptr);
-        EXPECT_FLOAT_EQ(bomb->getHalo()->getScale(), 5.0f);
+        EXPECT_FLOAT_EQ(halo(bomb)->getScale(), 5.0f);
     }
 }
 
@@ -76,8 +86,8 @@ TEST_F(SuperBombTest, HoldsItsFivePicturesInOrder) {
         EXPECT_FLOAT_EQ(children[i]->getScale(), expected[i].scale) << i;
         EXPECT_EQ(children[i]->getLocalZOrder(), 0);
     }
-    EXPECT_EQ(children[0], bomb->getBombSprite());
-    EXPECT_EQ(children[4], bomb->getHalo());
+    EXPECT_EQ(children[0], picture(bomb));
+    EXPECT_EQ(children[4], halo(bomb));
 }
 
 TEST_F(SuperBombTest, ExplosionHitsEveryEnemyAndClearsTheirFireButSparesThePlayersSide) {
@@ -137,15 +147,15 @@ TEST_F(SuperBombTest, FireAfterAnExplosionLastsUntilTheNextBombOfTheSalvo) {
     CSuperBomb* second = addBomb();
     ASSERT_TRUE(first && second);
     engine.step(RISE_FRAMES - 6);
-    ASSERT_FALSE(first->getBombSprite()->isVisible());
+    ASSERT_FALSE(picture(first)->isVisible());
     engine.step(3); // 0.05 s after the first explosion
     CBullet* late = addEnemyShot({240, 500});
     ASSERT_TRUE(late);
     engine.step(2);
     EXPECT_EQ(late->getState(), CBullet::BULLET_STATE_FLYING);
-    EXPECT_TRUE(second->getBombSprite()->isVisible());
+    EXPECT_TRUE(picture(second)->isVisible());
     engine.step(1);
-    EXPECT_FALSE(second->getBombSprite()->isVisible());
+    EXPECT_FALSE(picture(second)->isVisible());
     EXPECT_NE(late->getState(), CBullet::BULLET_STATE_FLYING);
 }
 

@@ -5,14 +5,39 @@
 
 #include "battle/CAssess.h"
 #include "combat/CItemSprite.h"
+#include "common/scene_graph.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 class ArmyTest : public test::CombatStage {
 protected:
+    /// Picture `n` of the unit's series "NPC_Tank<image>_<n>.png".
+    static std::string tankFrame(const CArmySprite* unit, int n) {
+        char name[48];
+        std::snprintf(name, sizeof name, "NPC_Tank%02d_%02d.png", unit->getArmyData().nImage, n);
+        return name;
+    }
+    /// The turret (picture 3), and the wreck (picture 4, or 5 for the other skin).
+    static eng::Sprite* turret(CArmySprite* unit) {
+        return test::findByFrame<eng::Sprite>(unit, tankFrame(unit, 3));
+    }
+    static eng::Sprite* wreck(CArmySprite* unit) {
+        if (eng::Sprite* w = test::findByFrame<eng::Sprite>(unit, tankFrame(unit, 4)))
+            return w;
+        return test::findByFrame<eng::Sprite>(unit, tankFrame(unit, 5));
+    }
+    /// The hatch of the units that have one: a fourth picture over the body,
+    /// the wreck and the blast; null on the others.
+    static eng::Sprite* cap(CArmySprite* unit) {
+        const std::vector<eng::Node*>& children = unit->getChildren();
+        return children.size() == 4 ? dynamic_cast<eng::Sprite*>(children[3]) : nullptr;
+    }
+
     /// Seconds from now of each enemy shot fired over `seconds`.
     std::vector<float> shotTimes(float seconds, std::vector<CBullet*>* shots = nullptr) {
         std::vector<float> times;
@@ -74,13 +99,14 @@ TEST_F(ArmyTest, EachKindScrollsWithTheMapAndTurnsItsTurretOnlyIfItAims) {
         EXPECT_EQ(unit->getArmyData().nImage, c.kind + 1);
         EXPECT_EQ(unit->getHP(), 200);
         eng::Sprite* body = unit->getBody();
-        eng::Sprite* turret = unit->getTurret();
-        EXPECT_EQ(turret->getParent(), body);
-        EXPECT_EQ(turret->getAnchorPoint(), c.anchor) << "kind " << c.kind;
-        EXPECT_FLOAT_EQ(turret->getPositionX(), body->getContentSize().width * c.place.x);
-        EXPECT_FLOAT_EQ(turret->getPositionY(), body->getContentSize().height * c.place.y);
-        EXPECT_FALSE(unit->getWreck()->isVisible());
-        EXPECT_EQ(unit->getCap() != nullptr, c.hatch) << "kind " << c.kind;
+        eng::Sprite* gun = turret(unit);
+        ASSERT_NE(gun, nullptr) << "kind " << c.kind;
+        EXPECT_EQ(gun->getParent(), body);
+        EXPECT_EQ(gun->getAnchorPoint(), c.anchor) << "kind " << c.kind;
+        EXPECT_FLOAT_EQ(gun->getPositionX(), body->getContentSize().width * c.place.x);
+        EXPECT_FLOAT_EQ(gun->getPositionY(), body->getContentSize().height * c.place.y);
+        EXPECT_FALSE(wreck(unit)->isVisible());
+        EXPECT_EQ(cap(unit) != nullptr, c.hatch) << "kind " << c.kind;
         EXPECT_EQ(unit->getState(),
                   c.hatch ? CArmySprite::ARMY_STATE_HATCH : CArmySprite::ARMY_STATE_ACTIVE);
 
@@ -90,7 +116,7 @@ TEST_F(ArmyTest, EachKindScrollsWithTheMapAndTurnsItsTurretOnlyIfItAims) {
         const float aimed =
             CBullet::headingOf(player->getPosition() - unit->getPosition()) + 180.0f;
         // The aim of the last update, one frame's travel (1.8 points) ago.
-        EXPECT_NEAR(turret->getRotation(), c.aims ? aimed : 0.0f, 0.2f) << "kind " << c.kind;
+        EXPECT_NEAR(gun->getRotation(), c.aims ? aimed : 0.0f, 0.2f) << "kind " << c.kind;
         unit->removeFromParent(true);
     }
 }
@@ -115,7 +141,7 @@ TEST_F(ArmyTest, TurretPointsItsBarrelAtTheFighterAllRoundTheCompass) {
         ASSERT_TRUE(unit);
         player->setPosition(c.player);
         engine.step(1); // aims from (300, 400), then moves on
-        const float a = std::fmod(unit->getTurret()->getRotation() + 720.0f, 360.0f);
+        const float a = std::fmod(turret(unit)->getRotation() + 720.0f, 360.0f);
         EXPECT_NEAR(a, std::fmod(c.rotation, 360.0f), 0.5f) << c.player.x << "," << c.player.y;
         unit->removeFromParent(true);
     }
@@ -140,7 +166,7 @@ TEST_F(ArmyTest, HatchUnitsNeitherFireNorTakeShotsUntilTheHatchIsOpen) {
         EXPECT_TRUE(unit->isCheck());
         char open[32];
         std::snprintf(open, sizeof open, "NPC_Tank%02d_16.png", kind + 1);
-        EXPECT_TRUE(unit->getCap()->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame(open)));
+        EXPECT_TRUE(cap(unit)->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame(open)));
         unit->removeFromParent(true);
     }
 }
@@ -242,10 +268,10 @@ TEST_F(ArmyTest, SurvivesExactlyItsHitPointsThenDiesOnceWithScoreCountAndBadges)
     EXPECT_EQ(unit->getHP(), 0);
     EXPECT_EQ(unit->getState(), CArmySprite::ARMY_STATE_ACTIVE);
     EXPECT_FALSE(unit->isNormalColor());
-    EXPECT_EQ(unit->getTurret()->getColor(), (eng::Color3{255, 0, 0}));
+    EXPECT_EQ(turret(unit)->getColor(), (eng::Color3{255, 0, 0}));
     engine.step(7); // the flash lasts a little over 0.1 s
     EXPECT_TRUE(unit->isNormalColor());
-    EXPECT_EQ(unit->getTurret()->getColor(), (eng::Color3{255, 255, 255}));
+    EXPECT_EQ(turret(unit)->getColor(), (eng::Color3{255, 255, 255}));
     EXPECT_EQ(global().getCurScore(), 0);
 
     const eng::Vec2 at = unit->getPosition();
@@ -254,7 +280,7 @@ TEST_F(ArmyTest, SurvivesExactlyItsHitPointsThenDiesOnceWithScoreCountAndBadges)
     EXPECT_EQ(unit->getHP(), 0);
     EXPECT_FALSE(unit->isCheck());
     EXPECT_FALSE(unit->getBody()->isVisible());
-    EXPECT_TRUE(unit->getWreck()->isVisible());
+    EXPECT_TRUE(wreck(unit)->isVisible());
     for (int i = 0; i < 3; ++i)
         unit->underAttack(1000); // further hits change nothing
     EXPECT_EQ(global().getCurScore(), 100);
@@ -327,7 +353,7 @@ TEST_F(ArmyTest, BombedWhileTheHatchOpensStaysAWreck) {
     engine.step(6);
     unit->underAttack(1000); // the super bomb asks no isCheck
     EXPECT_EQ(unit->getState(), CArmySprite::ARMY_STATE_EXPLODING);
-    EXPECT_FALSE(unit->getCap()->isVisible());
+    EXPECT_FALSE(cap(unit)->isVisible());
     engine.step(70); // the explosion ends at 1.1 s
     EXPECT_EQ(unit->getState(), CArmySprite::ARMY_STATE_WRECK);
     engine.step(30); // the hatch animation would have ended at 1.4 s

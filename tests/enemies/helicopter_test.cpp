@@ -5,6 +5,7 @@
 
 #include "battle/CAssess.h"
 #include "combat/CItemSprite.h"
+#include "common/scene_graph.h"
 
 #include <cmath>
 #include <set>
@@ -77,7 +78,8 @@ TEST_F(HelicopterTest, BuildsBodyRotorAndShadowAndDropsIntoTheScreen) {
         EXPECT_EQ(heli->getFirePasses(), c.passes);
         EXPECT_TRUE(
             heli->getBody()->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame(c.body)));
-        eng::Sprite* rotor = heli->getPropeller();
+        eng::Sprite* rotor = test::findByFrame<eng::Sprite>(heli, "Propeller.png");
+        ASSERT_NE(rotor, nullptr);
         EXPECT_EQ(rotor->getParent(), heli->getBody());
         EXPECT_FLOAT_EQ(rotor->getPositionY(), heli->getBody()->getContentSize().height * 0.36f);
         eng::Sprite* shadow = heli->getShadow();

@@ -41,6 +41,11 @@ protected:
         return player;
     }
 
+    /// The fighter's shield picture.
+    static eng::Sprite* shield(CPlayerSprite* player) {
+        return test::findByFrame<eng::Sprite>(player, "ShieldTaken_01.png");
+    }
+
     static void runItems(CPlayerSprite* player, int frames) {
         for (int i = 0; i < frames; ++i)
             player->itemUpdate(kDt);
@@ -252,15 +257,15 @@ TEST_F(PowerUpTest, ShieldShowsAndHidesItsSprite) {
     ASSERT_TRUE(player);
     player->addItem(ITEM_SHIELD_TAKEN);
     EXPECT_TRUE(player->isShieldTaken());
-    EXPECT_TRUE(player->getShieldSprite()->isVisible());
+    EXPECT_TRUE(shield(player)->isVisible());
     // A second shield after 8 s lasts until 11 s after it.
     player->itemUpdate(8.0f);
     player->addItem(ITEM_SHIELD_TAKEN);
     player->itemUpdate(10.99f);
-    EXPECT_TRUE(player->getShieldSprite()->isVisible());
+    EXPECT_TRUE(shield(player)->isVisible());
     player->itemUpdate(0.02f);
     EXPECT_FALSE(player->isShieldTaken());
-    EXPECT_FALSE(player->getShieldSprite()->isVisible());
+    EXPECT_FALSE(shield(player)->isVisible());
 }
 
 TEST_F(PowerUpTest, InvulnerabilityTintsOrangeEvenOverTheRedFlash) {
@@ -308,9 +313,10 @@ TEST_F(PowerUpTest, WingmenFlyInBesideTheFighterAndAwayWhenTheirTimeIsUp) {
     CPlayerSprite* player = addFighter(0, {240, 160});
     ASSERT_TRUE(player);
     player->addItem(ITEM_WING_MAN);
-    eng::Sprite* left = player->getLeftWingMan();
-    eng::Sprite* right = player->getRightWingMan();
-    ASSERT_TRUE(left && right);
+    const std::vector<eng::Sprite*> pair = test::wingmenOf(player);
+    ASSERT_EQ(pair.size(), 2u);
+    eng::Sprite* left = pair[0];
+    eng::Sprite* right = pair[1];
     EXPECT_TRUE(global().isExistWingman());
     EXPECT_EQ(left->getParent(), player);
     EXPECT_EQ(right->getParent(), player);
@@ -342,8 +348,7 @@ TEST_F(PowerUpTest, WingmenFlyInBesideTheFighterAndAwayWhenTheirTimeIsUp) {
     EXPECT_EQ(left->getParent(), nullptr);
     EXPECT_EQ(right->getParent(), nullptr);
     EXPECT_TRUE(left->getChildren().empty());
-    EXPECT_EQ(player->getLeftWingMan(), nullptr);
-    EXPECT_EQ(player->getRightWingMan(), nullptr);
+    EXPECT_TRUE(test::wingmenOf(player).empty());
     EXPECT_FALSE(global().isExistWingman());
 }
 
@@ -351,23 +356,25 @@ TEST_F(PowerUpTest, ANewPairWhileTheOldOneFliesAwayKeepsItsPlaceAndTheFlag) {
     CPlayerSprite* player = addFighter();
     ASSERT_TRUE(player);
     player->addItem(ITEM_WING_MAN);
-    eng::WeakRef<eng::Sprite> oldLeft(player->getLeftWingMan());
-    eng::WeakRef<eng::Sprite> oldRight(player->getRightWingMan());
+    const std::vector<eng::Sprite*> oldPair = test::wingmenOf(player);
+    ASSERT_EQ(oldPair.size(), 2u);
+    eng::WeakRef<eng::Sprite> oldLeft(oldPair[0]);
+    eng::WeakRef<eng::Sprite> oldRight(oldPair[1]);
     player->itemUpdate(13.1f);
     player->itemUpdate(kDt);
     engine.step(45); // the old pair is half-way out
     player->addItem(ITEM_WING_MAN);
-    eng::Sprite* newLeft = player->getLeftWingMan();
-    eng::Sprite* newRight = player->getRightWingMan();
-    ASSERT_TRUE(newLeft && newRight);
-    ASSERT_NE(newLeft, oldLeft.get());
+    std::vector<eng::Sprite*> newPair;
+    for (eng::Sprite* wingman : test::wingmenOf(player))
+        if (wingman != oldLeft.get() && wingman != oldRight.get())
+            newPair.push_back(wingman);
+    ASSERT_EQ(newPair.size(), 2u) << "a new pair beside the departing one";
+    eng::Sprite* newLeft = newPair[0];
+    eng::Sprite* newRight = newPair[1];
     engine.step(50); // the old pair's flight is over
     EXPECT_EQ(oldLeft.get(), nullptr) << "the departed pair is gone";
     EXPECT_EQ(oldRight.get(), nullptr);
-    EXPECT_EQ(player->getLeftWingMan(), newLeft);
-    EXPECT_EQ(player->getRightWingMan(), newRight);
-    EXPECT_EQ(newLeft->getParent(), player);
-    EXPECT_EQ(newRight->getParent(), player);
+    EXPECT_EQ(test::wingmenOf(player), (std::vector<eng::Sprite*>{newLeft, newRight}));
     EXPECT_TRUE(global().isExistWingman());
     player->itemUpdate(kDt);
     EXPECT_EQ(childrenTagged(TAG_PLAYER_BULLET).size(), 2u) << "the new pair fires";
@@ -387,8 +394,10 @@ TEST_F(PowerUpTest, WingmenAreLostWithTheFighterAndTheDropTableOffersThemAgain) 
         CPlayerSprite* player = addFighter(0, {200, 300});
         ASSERT_TRUE(player);
         player->addItem(ITEM_WING_MAN);
-        eng::RefPtr<eng::Sprite> left(player->getLeftWingMan());
-        eng::RefPtr<eng::Sprite> right(player->getRightWingMan());
+        const std::vector<eng::Sprite*> pair = test::wingmenOf(player);
+        ASSERT_EQ(pair.size(), 2u) << c.name;
+        eng::RefPtr<eng::Sprite> left(pair[0]);
+        eng::RefPtr<eng::Sprite> right(pair[1]);
         player->itemUpdate(c.runFor);
         player->itemUpdate(kDt);
         ASSERT_TRUE(global().isExistWingman()) << c.name;
@@ -397,8 +406,7 @@ TEST_F(PowerUpTest, WingmenAreLostWithTheFighterAndTheDropTableOffersThemAgain) 
         EXPECT_FALSE(global().isExistWingman()) << c.name;
         EXPECT_EQ(left->getParent(), nullptr) << c.name;
         EXPECT_EQ(right->getParent(), nullptr) << c.name;
-        EXPECT_EQ(player->getLeftWingMan(), nullptr) << c.name;
-        EXPECT_EQ(player->getRightWingMan(), nullptr) << c.name;
+        EXPECT_TRUE(test::wingmenOf(player).empty()) << c.name;
         std::vector<int> drops;
         for (eng::Node* child : layer->getChildren())
             if (auto* item = dynamic_cast<CItemSprite*>(child))
@@ -474,11 +482,13 @@ TEST_F(PowerUpTest, AWonMissionEndsEveryItem) {
                             ITEM_IRON_CURTAIN, ITEM_WING_MAN})
         player->addItem(kind);
     ASSERT_EQ(player->getPowerLevel(), 2);
-    eng::WeakRef<eng::Sprite> left(player->getLeftWingMan());
+    const std::vector<eng::Sprite*> pair = test::wingmenOf(player);
+    ASSERT_EQ(pair.size(), 2u);
+    eng::WeakRef<eng::Sprite> left(pair[0]);
     player->setAutoFly();
     EXPECT_TRUE(player->getItems().empty());
     EXPECT_EQ(player->getPowerLevel(), 1);
-    EXPECT_FALSE(player->getShieldSprite()->isVisible());
+    EXPECT_FALSE(shield(player)->isVisible());
     EXPECT_EQ(player->getFrame(0)->getColor(), normal);
     engine.step(95);
     EXPECT_EQ(left.get(), nullptr) << "the wingmen flew away";
