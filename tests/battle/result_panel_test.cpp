@@ -8,32 +8,11 @@
 
 namespace {
 
-/// The number labels under `node`, depth first in child order: on the panel
-/// the mission score, point balance, percentage, reward points and reward
-/// score, then the twelve kind counts row by row.
-void collectLabels(const eng::Node* node, std::vector<eng::NumberLabel*>& out) {
-    for (eng::Node* child : node->getChildren()) {
-        if (auto* label = dynamic_cast<eng::NumberLabel*>(child))
-            out.push_back(label);
-        collectLabels(child, out);
-    }
-}
-
-std::vector<eng::Sprite*> shownStars(const eng::Node* node) {
-    std::vector<eng::Sprite*> stars;
-    const eng::SpriteFrame* star = eng::SpriteFrameCache::get().getFrame("ScoreStar.png");
-    std::vector<const eng::Node*> todo{node};
-    while (!todo.empty()) {
-        const eng::Node* n = todo.back();
-        todo.pop_back();
-        for (eng::Node* child : n->getChildren()) {
-            auto* sprite = dynamic_cast<eng::Sprite*>(child);
-            if (sprite && star && sprite->isFrameDisplayed(star) && sprite->isVisible())
-                stars.push_back(sprite);
-            todo.push_back(child);
-        }
-    }
-    return stars;
+/// The stars shown on the panel `node`.
+std::vector<eng::Sprite*> shownStars(eng::Node* node) {
+    return test::findAll<eng::Sprite>(node, [](eng::Sprite* sprite) {
+        return sprite->isVisible() && test::showsFrame(sprite, "ScoreStar.png");
+    });
 }
 
 class ResultPanelTest : public BattleTest {
@@ -58,11 +37,12 @@ protected:
         for (int i = 0; i < destroyed; ++i)
             global().addDesAirScore(0);
     }
+    /// The texts of the panel's number labels, depth first in child order:
+    /// the mission score, point balance, percentage, reward points and
+    /// reward score, then the twelve kind counts row by row.
     std::vector<std::string> texts() {
-        std::vector<eng::NumberLabel*> labels;
-        collectLabels(node("MainBG.png"), labels);
         std::vector<std::string> out;
-        for (eng::NumberLabel* label : labels)
+        for (eng::NumberLabel* label : test::findAll<eng::NumberLabel>(node("MainBG.png")))
             out.push_back(label->getString());
         return out;
     }
