@@ -1,6 +1,11 @@
 #include "sdl/desktop_window.h"
 
 #include "engine/log.h"
+#include "sdl/renderer_choice.h"
+
+#include <SDL2/SDL_opengl.h>
+
+#include <cstdlib>
 
 namespace eng::sdl {
 
@@ -30,10 +35,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height,
         log("desktop: the window cannot be opened (%s)", SDL_GetError());
         return false;
     }
-    m_sdlRenderer =
-        SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!m_sdlRenderer)
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    m_sdlRenderer = createRenderer();
     if (!m_sdlRenderer) {
         log("desktop: no renderer for the window (%s)", SDL_GetError());
         SDL_DestroyWindow(m_window);
@@ -42,15 +44,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height,
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_sdlRenderer, &info);
-    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    // Where the display gives no vsync SDL imitates it by sleeping whole
-    // milliseconds, which beats against the 60 Hz logic; the game's own
-    // pacing is steadier. An OpenGL renderer tells which it got.
-    if (m_vsync && info.name && SDL_strncmp(info.name, "opengl", 6) == 0 &&
-        SDL_GL_GetSwapInterval() == 0) {
-        SDL_RenderSetVSync(m_sdlRenderer, 0);
-        m_vsync = false;
-    }
+    m_vsync = hasRealVsync(info);
     SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_BLEND);
     m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
     const WindowGeometry g = geometry();
@@ -58,6 +52,59 @@ bool DesktopWindow::open(const std::string& title, int width, int height,
         g.pixelWidth, g.pixelHeight, info.name ? info.name : "unknown",
         m_vsync ? " with vsync" : "");
     return true;
+}
+
+SDL_Renderer* DesktopWindow::createRenderer() {
+    const std::optional<RendererKind> forced = rendererOverride(std::getenv("KORVANTA_RENDERER"));
+    const RendererKind kind =
+        forced.value_or(hasRenderNode() ? RendererKind::Accelerated : RendererKind::Software);
+    if (kind == RendererKind::Accelerated) {
+        SDL_Renderer* renderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        const char* gl = renderer ? openGlRenderer(renderer) : nullptr;
+        if (!renderer || forced || !isSoftwareGl(gl))
+            return renderer ? renderer : createSoftwareRenderer();
+        log("desktop: OpenGL here is %s, drawing with the software renderer instead", gl);
+        SDL_DestroyRenderer(renderer);
+    }
+    return createSoftwareRenderer();
+}
+
+SDL_Renderer* DesktopWindow::createSoftwareRenderer() {
+    // Straight into the window's pixels: by default SDL would hand the
+    // finished frame to an OpenGL texture, which costs a copy and loads the
+    // very rasteriser the software renderer stands in for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+const char* DesktopWindow::openGlRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        SDL_strncmp(info.name, "opengl", 6) != 0)
+        return nullptr;
+    // The renderer's context is current right after it was made.
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+}
+
+bool DesktopWindow::hasRealVsync(const SDL_RendererInfo& info) const {
+    if ((info.flags & SDL_RENDERER_PRESENTVSYNC) == 0)
+        return false;
+    // Where the display gives no vsync SDL imitates it by sleeping whole
+    // milliseconds, which beats against the 60 Hz logic; the game's own
+    // pacing is steadier. Software drawing never has it; an OpenGL renderer
+    // tells whether it got a swap interval; and a display that names no
+    // refresh rate (a virtual one) has no refresh to wait for.
+    SDL_DisplayMode mode{};
+    const bool real =
+        (info.flags & SDL_RENDERER_SOFTWARE) == 0 &&
+        !(info.name && SDL_strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetSwapInterval() == 0) &&
+        SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0;
+    if (!real)
+        SDL_RenderSetVSync(m_sdlRenderer, 0);
+    return real;
 }
 
 WindowGeometry DesktopWindow::geometry() const {

@@ -21,8 +21,10 @@ public:
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     /// Opens a resizable, high-DPI aware window of `width` x `height` window
-    /// units with a renderer (accelerated with vsync if possible, software
-    /// otherwise). Video must be initialised. False, with a log line, on failure.
+    /// units with a renderer (accelerated with vsync on a GPU, software where
+    /// OpenGL would be a software rasteriser or cannot be had; see
+    /// renderer_choice.h). Video must be initialised. False, with a log line,
+    /// on failure.
     bool open(const std::string& title, int width, int height, const SurfaceAttributes& surface);
     bool isOpen() const { return m_window != nullptr; }
     /// The window's size and its drawing surface's, read now (they change on
@@ -43,6 +45,14 @@ public:
     static bool fitsDisplay(int width, int height);
 
 private:
+    SDL_Renderer* createRenderer();
+    SDL_Renderer* createSoftwareRenderer();
+    /// The GL_RENDERER string of an OpenGL renderer; null for any other.
+    static const char* openGlRenderer(SDL_Renderer* renderer);
+    /// Whether presenting really waits for the display; turns SDL's
+    /// imitation off where it does not.
+    bool hasRealVsync(const SDL_RendererInfo& info) const;
+
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> m_renderer;
