@@ -2,11 +2,14 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "sdl/quad_shape.h"
+#include "sdl/render_target.h"
 #include "sdl/show_all.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng::sdl {
 
@@ -32,11 +35,27 @@ float towards(float from, float to, float by) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_copies(renderer) {
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // SDL copies an opaque picture in one scaling pass only onto pixels of
+    // its own format; a window's are often without alpha (XRGB): the frame
+    // is then drawn onto a picture like the textures and copied over whole.
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    m_drawOffWindow = m_software && window &&
+                      SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
+                      SDL_RenderTargetSupported(renderer);
+}
 
 SdlRenderer::~SdlRenderer() {
     if (Director::get().renderer() == this)
         Director::get().setRenderer(nullptr);
+    if (m_frame)
+        SDL_DestroyTexture(m_frame);
+    for (auto& [from, turned] : m_transposed) {
+        if (turned)
+            SDL_DestroyTexture(turned);
+    }
     for (Texture* texture : m_owned) {
         auto* handle = static_cast<Handle*>(texture->backendHandle());
         SDL_DestroyTexture(handle->texture);
@@ -55,7 +74,18 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
         logOnce("texture: %s cannot be loaded (%s)", path.c_str(), IMG_GetError());
         return nullptr;
     }
+    if (m_software && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        // Pictures in the frame's own format are copied by SDL's fast paths
+        // (and read by the opacity check as they are).
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (argb) {
+            SDL_FreeSurface(surface);
+            surface = argb;
+        }
+    }
     SDL_Texture* texture = sdlTextureFromSurface(surface, path);
+    if (texture && m_software)
+        m_opaque.add(texture, surface);
     SDL_FreeSurface(surface);
     return texture;
 }
@@ -123,13 +153,14 @@ void SdlRenderer::destroyTexture(Texture* texture) {
         return;
     if (m_owned.erase(texture) != 0) {
         auto* handle = static_cast<Handle*>(texture->backendHandle());
-        SDL_DestroyTexture(handle->texture);
+        forgetTexture(handle->texture);
         delete handle;
     }
     auto foreign = m_foreign.find(texture);
     if (foreign != m_foreign.end()) {
-        if (foreign->second.texture)
-            SDL_DestroyTexture(foreign->second.texture);
+        if (foreign->second.texture) {
+            forgetTexture(foreign->second.texture);
+        }
         m_foreign.erase(foreign);
     }
     delete texture;
@@ -145,8 +176,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
     // The same address may come back for another file after the cache was cleared.
     if (it != m_foreign.end() && it->second.path == texture->path())
         return it->second.texture;
-    if (it != m_foreign.end() && it->second.texture)
-        SDL_DestroyTexture(it->second.texture);
+    if (it != m_foreign.end() && it->second.texture) {
+        forgetTexture(it->second.texture);
+    }
     Foreign& entry = m_foreign[texture];
     entry.path = texture->path();
     entry.texture = sdlTextureFromFile(texture->path());
@@ -165,6 +197,10 @@ void SdlRenderer::draw(const RenderQueue& queue) {
 void SdlRenderer::drawOver(const RenderQueue& queue) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
+    if (m_drawOffWindow && selectFrame(width, height)) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderClear(m_renderer);
+    }
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);
     if (view.clipW <= 0 || view.clipH <= 0)
         return;
@@ -176,10 +212,18 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
     if (m_vertices.size() < quads.size() * 4)
         m_vertices.resize(quads.size() * 4);
 
-    size_t runStart = 0; // first vertex of the run being gathered
-    size_t used = 0;     // vertices written
-    const Texture* runTexture = nullptr;
+    size_t runStart = 0;                  // first vertex of the run being gathered
+    size_t used = 0;                      // vertices written
+    const Texture* seenTexture = nullptr; // the last picture looked up, and its texture
+    SDL_Texture* seenSdl = nullptr;
     SDL_Texture* runSdl = nullptr;
+    SDL_BlendMode runBlend = SDL_BLENDMODE_BLEND;
+    const SDL_Texture* lastDrawn = nullptr;
+    auto noteTexture = [&](const SDL_Texture* texture) {
+        if (lastDrawn && texture != lastDrawn)
+            ++m_textureSwitches;
+        lastDrawn = texture;
+    };
     auto flush = [&] {
         const size_t count = used - runStart;
         if (count == 0)
@@ -200,6 +244,7 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
                 out[5] = v + 3;
             }
         }
+        SDL_SetTextureBlendMode(runSdl, runBlend);
         SDL_RenderGeometry(m_renderer, runSdl, &m_vertices[runStart], static_cast<int>(count),
                            m_indices.data(), static_cast<int>(indexCount));
         ++m_drawCalls;
@@ -207,17 +252,15 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
     };
 
     for (const Quad& q : quads) {
-        if (q.texture != runTexture) {
-            flush();
-            if (runTexture)
-                ++m_textureSwitches;
-            runTexture = q.texture;
-            runSdl = textureFor(q.texture);
+        if (q.texture != seenTexture) {
+            seenTexture = q.texture;
+            seenSdl = textureFor(q.texture);
         }
-        if (!runSdl)
+        SDL_Texture* sdlTexture = seenSdl;
+        if (!sdlTexture)
             continue; // no picture (missing file): draws nothing
-        const SDL_Color color{q.color.r, q.color.g, q.color.b, q.color.a};
         SDL_Vertex* out = &m_vertices[used];
+        const SDL_Color color{q.color.r, q.color.g, q.color.b, q.color.a};
         // Smooth scaling blends each sample with its neighbours; at a region's
         // edge those lie outside it (atlas padding, the next frame), which
         // shows as a dark seam between map tiles. Every corner is pulled half
@@ -231,15 +274,181 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
             out[i].color = color;
             out[i].tex_coord = {towards(q.uv[i].x, midU, halfU), towards(q.uv[i].y, midV, halfV)};
         }
+        if (isOutside(out, clip))
+            continue;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        if (m_software && snapAxisAligned(out)) {
+            if (q.color.a == 255 && isOpaque(q, sdlTexture))
+                blend = SDL_BLENDMODE_NONE;
+            // SDL copies a rectangle as its picture, mirrored at most: one
+            // turned a quarter is drawn from the picture's transpose.
+            SDL_Texture* drawn = sdlTexture;
+            SDL_Vertex turned[4] = {out[0], out[1], out[2], out[3]};
+            if (isTransposed(out)) {
+                drawn = transposedFor(q.texture, sdlTexture);
+                for (SDL_Vertex& corner : turned)
+                    std::swap(corner.tex_coord.x, corner.tex_coord.y);
+            }
+            if (drawn) {
+                flush(); // what was gathered before it is drawn first
+                noteTexture(drawn);
+                if (copyRectangle(turned, drawn, blend))
+                    continue;
+            }
+        }
+        if (sdlTexture != runSdl || blend != runBlend) {
+            flush();
+            noteTexture(sdlTexture);
+            runSdl = sdlTexture;
+            runBlend = blend;
+        }
         used += 4;
     }
     flush();
+    m_copies.endFrame();
+}
+
+SDL_Texture* SdlRenderer::transposedFor(const Texture* texture, SDL_Texture* sdlTexture) {
+    auto known = m_transposed.find(sdlTexture);
+    if (known != m_transposed.end())
+        return known->second;
+    // Made once, on the first quarter turn drawn from this picture.
+    SDL_Texture*& made = m_transposed[sdlTexture];
+    SDL_Surface* source = readPixels(m_renderer, sdlTexture);
+    SDL_Surface* turned = source ? SDL_CreateRGBSurfaceWithFormat(0, source->h, source->w, 32,
+                                                                  SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
+    if (turned) {
+        for (int y = 0; y < source->h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(source->pixels) + static_cast<size_t>(y) * source->pitch);
+            for (int x = 0; x < source->w; ++x)
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(turned->pixels) +
+                                          static_cast<size_t>(x) * turned->pitch)[y] = from[x];
+        }
+        made = SDL_CreateTextureFromSurface(m_renderer, turned);
+    }
+    if (made) {
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+        m_opaque.add(made, turned);
+    } else {
+        logOnce("texture: %s cannot be turned; drawn as geometry (%s)", texture->path().c_str(),
+                SDL_GetError());
+    }
+    SDL_FreeSurface(turned);
+    SDL_FreeSurface(source);
+    return made;
+}
+
+void SdlRenderer::forgetTexture(SDL_Texture* texture) {
+    m_opaque.remove(texture);
+    m_copies.forget(texture);
+    auto turned = m_transposed.find(texture);
+    if (turned != m_transposed.end()) {
+        if (turned->second) {
+            m_opaque.remove(turned->second);
+            m_copies.forget(turned->second);
+            SDL_DestroyTexture(turned->second);
+        }
+        m_transposed.erase(turned);
+    }
+    SDL_DestroyTexture(texture);
+}
+
+bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
+    // Source and destination rectangles worked out as SDL's software
+    // renderer does for a rectangle handed to it as geometry (corner to
+    // corner, truncated), so the pixels come out as they would there.
+    int a = 0, b = 0;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].position.x <= v[a].position.x && v[i].position.y <= v[a].position.y)
+            a = i;
+        if (v[i].position.x >= v[b].position.x && v[i].position.y >= v[b].position.y)
+            b = i;
+    }
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    SDL_Rect source;
+    source.x = static_cast<int>(v[a].tex_coord.x * static_cast<float>(texW));
+    source.y = static_cast<int>(v[a].tex_coord.y * static_cast<float>(texH));
+    source.w = static_cast<int>(v[b].tex_coord.x * static_cast<float>(texW) -
+                                static_cast<float>(source.x));
+    source.h = static_cast<int>(v[b].tex_coord.y * static_cast<float>(texH) -
+                                static_cast<float>(source.y));
+    int flip = SDL_FLIP_NONE;
+    if (source.w < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        source.w = -source.w;
+        source.x -= source.w;
+    }
+    if (source.h < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+        source.h = -source.h;
+        source.y -= source.h;
+    }
+    const SDL_Rect target{static_cast<int>(v[a].position.x), static_cast<int>(v[a].position.y),
+                          static_cast<int>(v[b].position.x - v[a].position.x),
+                          static_cast<int>(v[b].position.y - v[a].position.y)};
+    if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0)
+        return true; // under a texel or a pixel: SDL draws nothing of it either
+    SDL_Texture* copy =
+        m_copies.get(texture, source, target.w, target.h, static_cast<SDL_RendererFlip>(flip));
+    if (!copy)
+        return false;
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureColorMod(copy, v[0].color.r, v[0].color.g, v[0].color.b);
+    SDL_SetTextureAlphaMod(copy, v[0].color.a);
+    SDL_RenderCopy(m_renderer, copy, nullptr, &target);
+    ++m_drawCalls;
+    return true;
+}
+
+bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {
+    const float w = static_cast<float>(q.texture->width());
+    const float h = static_cast<float>(q.texture->height());
+    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
+    for (int i = 1; i < 4; ++i) {
+        minU = std::min(minU, q.uv[i].x);
+        maxU = std::max(maxU, q.uv[i].x);
+        minV = std::min(minV, q.uv[i].y);
+        maxV = std::max(maxV, q.uv[i].y);
+    }
+    return m_opaque.isOpaque(
+        texture, static_cast<int>(std::lround(minU * w)), static_cast<int>(std::lround(minV * h)),
+        static_cast<int>(std::lround(maxU * w)), static_cast<int>(std::lround(maxV * h)));
+}
+
+bool SdlRenderer::selectFrame(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    int w = 0, h = 0;
+    if (m_frame)
+        SDL_QueryTexture(m_frame, nullptr, nullptr, &w, &h);
+    if (!m_frame || w != width || h != height) {
+        if (m_frame)
+            SDL_DestroyTexture(m_frame);
+        // Made again only when the window's size changes.
+        m_frame = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height);
+        if (!m_frame) {
+            logOnce("renderer: no %d x %d frame to draw on (%s); drawing on the window", width,
+                    height, SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_frame, SDL_BLENDMODE_NONE);
+    }
+    return SDL_SetRenderTarget(m_renderer, m_frame) == 0;
 }
 
 void SdlRenderer::render(const RenderQueue& queue) {
     if (m_holdBack)
         return;
     draw(queue);
+    if (SDL_GetRenderTarget(m_renderer)) {
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderCopy(m_renderer, m_frame, nullptr, nullptr);
+    }
     SDL_RenderPresent(m_renderer);
     m_presentLog.record(m_textureSwitches, m_drawCalls, queue.quads().size());
 }

@@ -3,7 +3,9 @@
 // call per run of quads that share a texture, onto a window or a surface.
 
 #include "engine/render.h"
+#include "opaque_regions.h"
 #include "present_log.h"
+#include "scaled_copies.h"
 
 #include <SDL2/SDL.h>
 
@@ -63,8 +65,31 @@ private:
     SDL_Texture* sdlTextureFromFile(const std::string& path);
     SDL_Texture* sdlTextureFromSurface(SDL_Surface* surface, const std::string& path);
     Texture* adopt(SDL_Texture* sdlTexture, const std::string& path);
+    /// The transpose of `sdlTexture` (the picture of `texture`), made on
+    /// first need; null when it cannot be made.
+    SDL_Texture* transposedFor(const Texture* texture, SDL_Texture* sdlTexture);
+    /// Makes the frame picture (`width` x `height` pixels) the target; false
+    /// when it cannot be had and drawing goes straight to the window.
+    bool selectFrame(int width, int height);
+    /// Destroys `texture` and what was made from it.
+    void forgetTexture(SDL_Texture* texture);
+    /// Draws an axis-aligned quad of the software renderer from a scaled
+    /// copy; false when no copy can be made.
+    bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
+    /// Whether every texel the quad reads from `texture` is opaque.
+    bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
+    /// SDL's software renderer: rectangles are copied from pictures scaled
+    /// once, opaque ones unblended (see scaled_copies.h, opaque_regions.h).
+    bool m_software = false;
+    ScaledCopies m_copies;
+    OpaqueRegions m_opaque;
+    /// The frame is drawn on `m_frame`, then copied to the window.
+    bool m_drawOffWindow = false;
+    SDL_Texture* m_frame = nullptr;
+    /// Transposed pictures, by the texture they were made from.
+    std::unordered_map<const SDL_Texture*, SDL_Texture*> m_transposed;
     bool m_holdBack = false;
     Uint32 m_pictureFormat = SDL_PIXELFORMAT_UNKNOWN; // found on first use
     int m_drawCalls = 0;

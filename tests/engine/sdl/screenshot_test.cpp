@@ -250,10 +250,13 @@ TEST(OffscreenRenderer, BatchesRunsOfOneTextureAndSkipsPicturesItCannotRead) {
         ASSERT_NE(b, nullptr);
         eng::Texture gone(dir.file("gone.png"), 8, 8);
 
-        auto quad = [](const eng::Texture* t, float x) {
+        // Turned a little, so the software renderer draws them as geometry.
+        auto quad = [](const eng::Texture* t, float x, bool turned) {
             eng::Quad q;
             q.texture = t;
-            const Vec2 pos[4] = {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}};
+            const float lean = turned ? 2 : 0;
+            const Vec2 pos[4] = {
+                {x, 0}, {x + 10, lean}, {x + 10 - lean, 10 + lean}, {x - lean, 10}};
             const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
             for (int i = 0; i < 4; ++i) {
                 q.pos[i] = pos[i];
@@ -261,14 +264,36 @@ TEST(OffscreenRenderer, BatchesRunsOfOneTextureAndSkipsPicturesItCannotRead) {
             }
             return q;
         };
-        eng::RenderQueue queue;
-        for (auto [t, x] : std::vector<std::pair<const eng::Texture*, float>>{
-                 {a, 0}, {a, 20}, {b, 40}, {b, 60}, {a, 80}, {&gone, 100}, {&gone, 120}})
-            queue.push(quad(t, x));
+        auto frameOf = [&](bool turned) {
+            eng::RenderQueue queue;
+            for (auto [t, x] : std::vector<std::pair<const eng::Texture*, float>>{
+                     {a, 0}, {a, 20}, {b, 40}, {b, 60}, {a, 80}, {&gone, 100}, {&gone, 120}})
+                queue.push(quad(t, x, turned));
+            return queue;
+        };
         test::CapturedLog log;
+        const eng::RenderQueue turned = frameOf(true);
         for (int frame = 0; frame < 3; ++frame) {
-            renderer.draw(queue);
+            renderer.draw(turned);
             EXPECT_EQ(renderer.lastDrawCalls(), 3) << "a a | b b | a; the unreadable ones skipped";
+            EXPECT_EQ(renderer.lastTextureSwitches(), 2);
+        }
+        // Upright rectangles are copied one by one from their scaled pictures.
+        const eng::RenderQueue upright = frameOf(false);
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.draw(upright);
+            SDL_RenderFlush(sdl);
+            EXPECT_EQ(renderer.lastDrawCalls(), 5);
+            EXPECT_EQ(renderer.lastTextureSwitches(), 2);
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + 795 * surface->pitch);
+            for (auto [x, want] : std::vector<std::pair<int, Uint32>>{{5, 0xffff0000},
+                                                                      {25, 0xffff0000},
+                                                                      {45, 0xff00ff00},
+                                                                      {85, 0xffff0000},
+                                                                      {105, 0xff000000},
+                                                                      {15, 0xff000000}})
+                EXPECT_EQ(row[x], want) << "at x " << x << ", frame " << frame;
         }
         EXPECT_EQ(log.lines().size(), 1u) << "the missing file is reported once";
         renderer.destroyTexture(a);

@@ -1,0 +1,132 @@
+// The software renderer's helpers: which picture regions are opaque, which
+// quads are upright rectangles (and turned a quarter), and the scaled
+// copies kept while they are drawn.
+
+#include "engine/src/sdl/opaque_regions.h"
+#include "engine/src/sdl/quad_shape.h"
+#include "engine/src/sdl/scaled_copies.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+SDL_Vertex corner(float x, float y, float u, float v) {
+    SDL_Vertex c{};
+    c.position = {x, y};
+    c.tex_coord = {u, v};
+    c.color = {255, 255, 255, 255};
+    return c;
+}
+
+TEST(OpaqueRegions, ARegionIsOpaqueOnlyWhenEveryTexelIs) {
+    // 100 x 3 texels, opaque but for one at (70, 1): regions span word edges.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 100, 3, 32, SDL_PIXELFORMAT_ABGR8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    const SDL_Rect hole{70, 1, 1, 1};
+    SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 10, 20, 30, 254));
+    const auto* texture = reinterpret_cast<const SDL_Texture*>(s); // any address will do
+    eng::sdl::OpaqueRegions regions;
+    regions.add(texture, s);
+    SDL_FreeSurface(s);
+    struct Case {
+        int x0, y0, x1, y1;
+        bool opaque;
+    } cases[] = {
+        {0, 0, 70, 3, true},   {71, 0, 100, 3, true}, {0, 0, 100, 1, true},
+        {60, 0, 80, 3, false}, {70, 1, 71, 2, false}, {0, 0, 100, 3, false},
+        {0, 0, 101, 1, false}, {-1, 0, 10, 1, false}, {5, 2, 5, 3, false},
+    };
+    for (int pass = 0; pass < 2; ++pass) { // the second pass answers from memory
+        for (const Case& c : cases)
+            EXPECT_EQ(regions.isOpaque(texture, c.x0, c.y0, c.x1, c.y1), c.opaque)
+                << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+    }
+    regions.remove(texture);
+    EXPECT_FALSE(regions.isOpaque(texture, 0, 0, 70, 3)) << "forgotten";
+}
+
+TEST(QuadShape, UprightRectanglesAreSnappedAndQuarterTurnsTold) {
+    // Lower-left, lower-right, upper-right, upper-left (pixel y grows down).
+    SDL_Vertex upright[4] = {corner(10, 50, 0, 1), corner(40, 50, 1, 1), corner(40, 20, 1, 0),
+                             corner(10, 20, 0, 0)};
+    EXPECT_TRUE(eng::sdl::snapAxisAligned(upright));
+    EXPECT_FALSE(eng::sdl::isTransposed(upright));
+
+    // A quarter turn in floating point: corners a hair off, texture x along pixel y.
+    SDL_Vertex turned[4] = {corner(40.002f, 50, 0, 1), corner(40, 19.996f, 1, 1),
+                            corner(10, 20.001f, 1, 0), corner(9.999f, 50, 0, 0)};
+    EXPECT_TRUE(eng::sdl::snapAxisAligned(turned));
+    EXPECT_EQ(turned[0].position.x, turned[1].position.x);
+    EXPECT_EQ(turned[1].position.y, turned[2].position.y);
+    EXPECT_EQ(turned[2].position.x, turned[3].position.x);
+    EXPECT_EQ(turned[3].position.y, turned[0].position.y);
+    EXPECT_TRUE(eng::sdl::isTransposed(turned));
+
+    SDL_Vertex leaning[4] = {corner(10, 50, 0, 1), corner(40, 48, 1, 1), corner(42, 18, 1, 0),
+                             corner(12, 20, 0, 0)};
+    EXPECT_FALSE(eng::sdl::snapAxisAligned(leaning));
+    SDL_Vertex flat[4] = {corner(10, 50, 0, 1), corner(40, 50, 1, 1), corner(40, 50, 1, 0),
+                          corner(10, 50, 0, 0)};
+    EXPECT_FALSE(eng::sdl::snapAxisAligned(flat)) << "no area";
+}
+
+TEST(QuadShape, OnlyQuadsWhollyOffTheClipAreOutside) {
+    const SDL_Rect clip{0, 0, 100, 100};
+    struct Case {
+        float x0, y0, x1, y1;
+        bool outside;
+    } cases[] = {
+        {10, 10, 20, 20, false},  {-5, 10, 5, 20, false},   {-20, 10, -1, 20, true},
+        {100, 10, 120, 20, true}, {10, 100, 20, 130, true}, {-50, -50, 150, 150, false},
+    };
+    for (const Case& c : cases) {
+        SDL_Vertex q[4] = {corner(c.x0, c.y1, 0, 1), corner(c.x1, c.y1, 1, 1),
+                           corner(c.x1, c.y0, 1, 0), corner(c.x0, c.y0, 0, 0)};
+        EXPECT_EQ(eng::sdl::isOutside(q, clip), c.outside) << c.x0 << "," << c.y0;
+    }
+}
+
+TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(picture, nullptr, 0x80ff0000); // half-transparent red
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(texture, nullptr);
+    {
+        eng::sdl::ScaledCopies copies(renderer);
+        const SDL_Rect region{0, 0, 8, 8};
+        SDL_Texture* twice = copies.get(texture, region, 16, 16, SDL_FLIP_NONE);
+        ASSERT_NE(twice, nullptr);
+        EXPECT_EQ(copies.get(texture, region, 16, 16, SDL_FLIP_NONE), twice) << "made once";
+        int w = 0, h = 0;
+        SDL_QueryTexture(twice, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 16);
+        EXPECT_EQ(h, 16);
+        // Drawn with its alpha: over black, half-transparent red shows dark red.
+        SDL_SetTextureBlendMode(twice, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(renderer, twice, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        const Uint32 middle = static_cast<const Uint32*>(target->pixels)[32 * 64 + 32];
+        EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xff), 128, 2);
+
+        SDL_Texture* once = copies.get(texture, region, 4, 4, SDL_FLIP_HORIZONTAL);
+        ASSERT_NE(once, nullptr);
+        EXPECT_EQ(copies.size(), 2u);
+        for (int frame = 0; frame <= 2 * eng::sdl::ScaledCopies::kKeptFrames; ++frame) {
+            copies.get(texture, region, 16, 16, SDL_FLIP_NONE); // drawn every frame
+            copies.endFrame();
+        }
+        EXPECT_EQ(copies.size(), 1u) << "the copy no longer drawn is freed";
+        copies.forget(texture);
+        EXPECT_EQ(copies.size(), 0u);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+} // namespace
