@@ -46,7 +46,7 @@ bool DesktopWindow::open(const std::string& title, int width, int height,
     SDL_GetRendererInfo(m_sdlRenderer, &info);
     m_vsync = hasRealVsync(info);
     SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_BLEND);
-    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer);
+    m_renderer = std::make_unique<SdlRenderer>(m_sdlRenderer, FrameUse::Repeated);
     const WindowGeometry g = geometry();
     log("desktop: %d x %d window, %d x %d pixels, %s renderer%s", g.windowWidth, g.windowHeight,
         g.pixelWidth, g.pixelHeight, info.name ? info.name : "unknown",

@@ -35,9 +35,11 @@ float towards(float from, float to, float by) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : m_renderer(renderer), m_copies(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
+    : m_renderer(renderer), m_copies(renderer) {
     SDL_RendererInfo info{};
-    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    m_software = use == FrameUse::Repeated && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE);
     // SDL copies an opaque picture in one scaling pass only onto pixels of
     // its own format; a window's are often without alpha (XRGB): the frame
     // is then drawn onto a picture like the textures and copied over whole.

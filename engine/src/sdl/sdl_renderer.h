@@ -16,10 +16,17 @@
 
 namespace eng::sdl {
 
+/// How a renderer's frames are drawn: a window's one after another, or a
+/// single frame (a screenshot, a test) that is read back.
+enum class FrameUse { Single, Repeated };
+
 class SdlRenderer final : public Renderer {
 public:
-    /// Draws with `renderer`, which the caller keeps and destroys after this object.
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    /// Draws with `renderer`, which the caller keeps and destroys after this
+    /// object. With SDL's software renderer, Repeated frames draw upright
+    /// pictures from copies scaled once (see scaled_copies.h): memory a
+    /// single frame would never win back.
+    explicit SdlRenderer(SDL_Renderer* renderer, FrameUse use = FrameUse::Single);
     /// Frees the SDL textures it made. Texture objects still held by the
     /// texture cache keep their size but lose their handle.
     ~SdlRenderer() override;
@@ -80,8 +87,9 @@ private:
     bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
-    /// SDL's software renderer: rectangles are copied from pictures scaled
-    /// once, opaque ones unblended (see scaled_copies.h, opaque_regions.h).
+    /// SDL's software renderer with repeated frames: rectangles are copied
+    /// from pictures scaled once, opaque ones unblended (see scaled_copies.h,
+    /// opaque_regions.h).
     bool m_software = false;
     ScaledCopies m_copies;
     OpaqueRegions m_opaque;

@@ -243,7 +243,8 @@ TEST(OffscreenRenderer, BatchesRunsOfOneTextureAndSkipsPicturesItCannotRead) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr);
     {
-        eng::sdl::SdlRenderer renderer(sdl);
+        // Drawn as a window's frames are, one after another.
+        eng::sdl::SdlRenderer renderer(sdl, eng::sdl::FrameUse::Repeated);
         eng::Texture* a = renderer.loadTexture(dir.file("a.png"));
         eng::Texture* b = renderer.loadTexture(dir.file("b.png"));
         ASSERT_NE(a, nullptr);
