@@ -12,7 +12,7 @@ namespace {
 
 class CarrierBossTest : public test::CombatStage {
 protected:
-    CarrierBossTest() { eng::SpriteFrameCache::get().addFramesFromFile("level/Level04.plist"); }
+    CarrierBossTest() { eng::SpriteFrameCache::get().addFramesFromFile("level/Level03.plist"); }
 
     CBossSeven* addCarrier() {
         CBossSeven* boss = CBossSeven::createBoss();
