@@ -68,7 +68,6 @@ public:
     bool isAltSkin() const { return m_bAltSkin; }
     bool isNormalColor() const { return m_bNormalColor; }
     int getShotCount() const { return m_nShotCount; }
-    eng::Sprite* getBody() const { return m_pBody; }
     /// Where a shell leaves: the barrel end, in battle-layer coordinates.
     eng::Vec2 getMuzzlePosition() const;
 

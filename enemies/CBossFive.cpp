@@ -40,11 +40,6 @@ bool CBossFive::createSprite() {
         this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
-eng::Sprite* CBossFive::getBody(int n) const {
-    eng::Sprite* const bodies[] = {m_pBody01, m_pBody02, m_pBody03, m_pBody04};
-    return n >= 1 && n <= 4 ? bodies[n - 1] : nullptr;
-}
-
 void CBossFive::onEnter() {
     eng::Node::onEnter();
     if (m_core.m_nState != 0)

@@ -50,9 +50,6 @@ public:
     int getPhase() const { return m_core.m_nPhase; }
     int getState() const { return m_core.m_nState; }
     int getHP() const { return m_core.m_nHP; }
-    eng::Sprite* getCurPart() const { return m_pCurPart; }
-    eng::Sprite* getBody(int n) const;
-    eng::Sprite* getGun() const { return m_pGun; }
 
 private:
     CBossFive();

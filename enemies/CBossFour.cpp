@@ -37,11 +37,6 @@ bool CBossFour::createSprite() {
         this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
-eng::Sprite* CBossFour::getBody03(int i) const {
-    return i == 0 ? m_pBody03Left
-                  : (i == 1 ? m_pBody03Right : (i == 2 ? m_pBody03Bottom : nullptr));
-}
-
 void CBossFour::onEnter() {
     eng::Node::onEnter();
     if (m_core.m_nState != 0)

@@ -46,11 +46,6 @@ public:
     int getPhase() const { return m_core.m_nPhase; }
     int getState() const { return m_core.m_nState; }
     int getHP() const { return m_core.m_nHP; }
-    eng::Sprite* getCurPart() const { return m_pCurPart; }
-    eng::Sprite* getBody01() const { return m_pBody01; }
-    eng::Sprite* getBody02() const { return m_pBody02; }
-    /// The Body03 towers: 0 left, 1 right, 2 bottom.
-    eng::Sprite* getBody03(int i) const;
     int getFireIndex() const { return m_nFireIndex; }
     const BULLET_DATA& getBulletData() const { return m_bulletData; }
 

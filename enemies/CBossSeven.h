@@ -51,8 +51,6 @@ public:
     int getPhase() const { return m_core.m_nPhase; }
     int getState() const { return m_core.m_nState; }
     int getHP() const { return m_core.m_nHP; }
-    eng::Sprite* getCurPart() const { return m_pCurPart; }
-    eng::Sprite* getCoreGun() const { return m_pCoreGun; }
     /// Drone 0 to 4, or null once it is gone.
     CDrone* getDrone(int i) const;
 

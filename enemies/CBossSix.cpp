@@ -42,10 +42,6 @@ bool CBossSix::createSprite() {
         this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
-eng::Sprite* CBossSix::getBody(int n) const {
-    return n == 1 ? m_pBody01 : (n == 2 ? m_pBody02 : (n == 3 ? m_pBody03 : nullptr));
-}
-
 void CBossSix::onEnter() {
     eng::Node::onEnter();
     if (m_core.m_nState != 0)

@@ -49,11 +49,6 @@ public:
     int getPhase() const { return m_core.m_nPhase; }
     int getState() const { return m_core.m_nState; }
     int getHP() const { return m_core.m_nHP; }
-    eng::Sprite* getCurPart() const { return m_pCurPart; }
-    eng::Sprite* getBody(int n) const;
-    /// Body04 (0 left, 1 right) and the turrets (0 left, 1 right).
-    eng::Sprite* getBody04(int i) const { return i == 0 ? m_pBody04Left : m_pBody04Right; }
-    eng::Sprite* getGun(int i) const { return i == 0 ? m_pGunLeft : m_pGunRight; }
 
 private:
     CBossSix();

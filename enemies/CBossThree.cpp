@@ -41,21 +41,6 @@ bool CBossThree::createSprite() {
         this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
 }
 
-eng::Sprite* CBossThree::getBody(int n) const {
-    switch (n) {
-    case 1:
-        return m_pBody01;
-    case 2:
-        return m_pBody02;
-    case 3:
-        return m_pBody03;
-    case 4:
-        return m_pBody04;
-    default:
-        return nullptr;
-    }
-}
-
 void CBossThree::onEnter() {
     eng::Node::onEnter();
     if (m_core.m_nState != 0)

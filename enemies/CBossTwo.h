@@ -54,9 +54,6 @@ public:
     int getPhase() const { return m_core.m_nPhase; }
     int getState() const { return m_core.m_nState; }
     int getHP() const { return m_core.m_nHP; }
-    /// The wing guns on the body, then the free wings once they flew off.
-    eng::Sprite* getWingL() const { return m_pWingL.get(); }
-    eng::Sprite* getWingR() const { return m_pWingR.get(); }
 
 private:
     CBossTwo();

@@ -46,7 +46,6 @@ public:
     int getPhase() const { return m_nPhase; }
     int getState() const { return m_nState; }
     int getHP() const { return m_nHP; }
-    eng::Sprite* getBody() const { return m_pBody; }
 
 private:
     CDrone() = default;

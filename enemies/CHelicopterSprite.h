@@ -73,7 +73,6 @@ public:
     const FLY_DATA& getFlyData() const { return m_flyData; }
     int getFirePasses() const { return m_nFirePasses; }
     bool isNormalColor() const { return m_bNormalColor; }
-    eng::Sprite* getBody() const { return m_pBody; }
     eng::Sprite* getShadow() const { return m_pShadow.get(); }
 
 private:

@@ -22,7 +22,11 @@ protected:
         std::snprintf(name, sizeof name, "NPC_Tank%02d_%02d.png", unit->getArmyData().nImage, n);
         return name;
     }
-    /// The turret (picture 3), and the wreck (picture 4, or 5 for the other skin).
+    /// The body (picture 1, or 2 for the other skin), the turret (picture 3), and the wreck
+    /// (picture 4, or 5 for the other skin).
+    static eng::Sprite* body(CArmySprite* unit) {
+        return test::findByFrame<eng::Sprite>(unit, tankFrame(unit, unit->isAltSkin() ? 2 : 1));
+    }
     static eng::Sprite* turret(CArmySprite* unit) {
         return test::findByFrame<eng::Sprite>(unit, tankFrame(unit, 3));
     }
@@ -98,13 +102,14 @@ TEST_F(ArmyTest, EachKindScrollsWithTheMapAndTurnsItsTurretOnlyIfItAims) {
         EXPECT_EQ(unit->getContentSize(), (eng::Size{98, 176}));
         EXPECT_EQ(unit->getArmyData().nImage, c.kind + 1);
         EXPECT_EQ(unit->getHP(), 200);
-        eng::Sprite* body = unit->getBody();
+        eng::Sprite* hull = body(unit);
+        ASSERT_NE(hull, nullptr) << "kind " << c.kind;
         eng::Sprite* gun = turret(unit);
         ASSERT_NE(gun, nullptr) << "kind " << c.kind;
-        EXPECT_EQ(gun->getParent(), body);
+        EXPECT_EQ(gun->getParent(), hull);
         EXPECT_EQ(gun->getAnchorPoint(), c.anchor) << "kind " << c.kind;
-        EXPECT_FLOAT_EQ(gun->getPositionX(), body->getContentSize().width * c.place.x);
-        EXPECT_FLOAT_EQ(gun->getPositionY(), body->getContentSize().height * c.place.y);
+        EXPECT_FLOAT_EQ(gun->getPositionX(), hull->getContentSize().width * c.place.x);
+        EXPECT_FLOAT_EQ(gun->getPositionY(), hull->getContentSize().height * c.place.y);
         EXPECT_FALSE(wreck(unit)->isVisible());
         EXPECT_EQ(cap(unit) != nullptr, c.hatch) << "kind " << c.kind;
         EXPECT_EQ(unit->getState(),
@@ -279,7 +284,7 @@ TEST_F(ArmyTest, SurvivesExactlyItsHitPointsThenDiesOnceWithScoreCountAndBadges)
     EXPECT_EQ(unit->getState(), CArmySprite::ARMY_STATE_EXPLODING);
     EXPECT_EQ(unit->getHP(), 0);
     EXPECT_FALSE(unit->isCheck());
-    EXPECT_FALSE(unit->getBody()->isVisible());
+    EXPECT_FALSE(body(unit)->isVisible());
     EXPECT_TRUE(wreck(unit)->isVisible());
     for (int i = 0; i < 3; ++i)
         unit->underAttack(1000); // further hits change nothing

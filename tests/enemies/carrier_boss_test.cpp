@@ -113,12 +113,15 @@ TEST_F(CarrierBossTest, LevelEndsOnlyAfterTheCentralGunAndAllFiveDronesAreDown) 
     EXPECT_EQ(boss->getHP(), 10000);
     stepUntil([&] { return boss->getState() == CBossSeven::STATE_STAGE1; });
     ASSERT_TRUE(boss->isCheck());
-    EXPECT_EQ(boss->getCurPart(), boss->getCoreGun());
+    eng::Sprite* coreGun = test::findByFrame<eng::Sprite>(boss, "Boss07_Gun02_01.png");
+    ASSERT_NE(coreGun, nullptr);
+    EXPECT_EQ(boss->getCurBoundbox(), boss_parts::partBox(boss, coreGun))
+        << "the gun is the target";
     boss->underAttack(9999);
     EXPECT_EQ(boss->getState(), CBossSeven::STATE_STAGE1);
     boss->underAttack(1);
     EXPECT_EQ(boss->getState(), CBossSeven::STATE_TRANSITION1);
-    EXPECT_FALSE(boss->getCoreGun()->isVisible());
+    EXPECT_FALSE(coreGun->isVisible());
     stepUntil([&] { return boss->getState() == CBossSeven::STATE_STAGE2; });
     ASSERT_EQ(boss->getState(), CBossSeven::STATE_STAGE2);
     EXPECT_FALSE(boss->isCheck()) << "nothing of the carrier is left to hit";
@@ -130,8 +133,8 @@ TEST_F(CarrierBossTest, LevelEndsOnlyAfterTheCentralGunAndAllFiveDronesAreDown) 
     CDrone* wreck = boss->getDrone(0);
     EXPECT_TRUE(wreck->isDead());
     EXPECT_FALSE(wreck->isCheck());
-    EXPECT_EQ(wreck->getBody()->getSpriteFrame(),
-              eng::SpriteFrameCache::get().getFrame("Boss07_Gun01_02.png"));
+    EXPECT_NE(test::findByFrame<eng::Sprite>(wreck, "Boss07_Gun01_02.png"), nullptr)
+        << "a downed drone shows its damaged picture";
     engine.step(60 * 5);
     EXPECT_EQ(boss->getState(), CBossSeven::STATE_STAGE2);
     EXPECT_EQ(wreck->getParent(), layer) << "the wreck stays until the carrier goes";
@@ -187,9 +190,11 @@ TEST_F(CarrierBossTest, PlayerShotsHitFightingDronesInTheSeventhMission) {
     engine.step(2);
     EXPECT_EQ(bullet->getState(), CBullet::BULLET_STATE_REMOVE);
     EXPECT_EQ(drone->getHP(), hp - 35);
-    EXPECT_EQ(drone->getBody()->getColor(), (eng::Color3{255, 0, 0}));
+    eng::Sprite* body = test::findByFrame<eng::Sprite>(drone, "Boss07_Gun01_01.png");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getColor(), (eng::Color3{255, 0, 0}));
     engine.step(8);
-    EXPECT_EQ(drone->getBody()->getColor(), (eng::Color3{255, 255, 255}));
+    EXPECT_EQ(body->getColor(), (eng::Color3{255, 255, 255}));
 }
 
 } // namespace

@@ -76,12 +76,12 @@ TEST_F(HelicopterTest, BuildsBodyRotorAndShadowAndDropsIntoTheScreen) {
         EXPECT_EQ(heli->getHP(), c.hp);
         EXPECT_EQ(heli->getState(), CHelicopterSprite::HELI_STATE_AIM);
         EXPECT_EQ(heli->getFirePasses(), c.passes);
-        EXPECT_TRUE(
-            heli->getBody()->isFrameDisplayed(eng::SpriteFrameCache::get().getFrame(c.body)));
+        eng::Sprite* body = test::findByFrame<eng::Sprite>(heli, c.body);
+        ASSERT_NE(body, nullptr) << c.body;
         eng::Sprite* rotor = test::findByFrame<eng::Sprite>(heli, "Propeller.png");
         ASSERT_NE(rotor, nullptr);
-        EXPECT_EQ(rotor->getParent(), heli->getBody());
-        EXPECT_FLOAT_EQ(rotor->getPositionY(), heli->getBody()->getContentSize().height * 0.36f);
+        EXPECT_EQ(rotor->getParent(), body);
+        EXPECT_FLOAT_EQ(rotor->getPositionY(), body->getContentSize().height * 0.36f);
         eng::Sprite* shadow = heli->getShadow();
         keep.emplace_back(shadow); // looked at after the helicopter removed it
         ASSERT_TRUE(shadow);
@@ -197,10 +197,12 @@ TEST_F(HelicopterTest, SurvivesExactlyItsHitPointsThenDiesOnceWithScoreCountAndB
     heli->underAttack(50); // exactly 0 left: still flies
     EXPECT_EQ(heli->getHP(), 0);
     EXPECT_EQ(heli->getState(), CHelicopterSprite::HELI_STATE_AIM);
-    EXPECT_EQ(heli->getBody()->getColor(), (eng::Color3{255, 0, 0}));
+    eng::Sprite* body = test::findByFrame<eng::Sprite>(heli, "NPC_Plane07.png");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getColor(), (eng::Color3{255, 0, 0}));
     engine.step(7);
     EXPECT_TRUE(heli->isNormalColor());
-    EXPECT_EQ(heli->getBody()->getColor(), (eng::Color3{255, 255, 255}));
+    EXPECT_EQ(body->getColor(), (eng::Color3{255, 255, 255}));
 
     eng::Sprite* shadow = heli->getShadow();
     keep.emplace_back(shadow); // looked at after the helicopter removed it
@@ -209,7 +211,7 @@ TEST_F(HelicopterTest, SurvivesExactlyItsHitPointsThenDiesOnceWithScoreCountAndB
     heli->underAttack(1);
     EXPECT_EQ(heli->getState(), CHelicopterSprite::HELI_STATE_EXPLODING);
     EXPECT_FALSE(heli->isCheck());
-    EXPECT_FALSE(heli->getBody()->isVisible());
+    EXPECT_FALSE(body->isVisible());
     EXPECT_EQ(heli->getShadow(), nullptr);
     EXPECT_EQ(shadow->getParent(), nullptr);
     heli->underAttack(1000);

@@ -44,6 +44,23 @@ protected:
     }
 
 public:
+    /// Part `i` (in the order the boss adds them) of those under `boss`
+    /// showing "<stem>_01.png", the intact picture, or "<stem>_02.png", the
+    /// damaged one; null when there are fewer.
+    static eng::Sprite* partNamed(eng::Node* boss, const std::string& stem, size_t i = 0) {
+        const std::vector<eng::Sprite*> parts =
+            test::findAll<eng::Sprite>(boss, [&](eng::Sprite* sprite) {
+                return test::showsFrame(sprite, stem + "_01.png") ||
+                       test::showsFrame(sprite, stem + "_02.png");
+            });
+        return i < parts.size() ? parts[i] : nullptr;
+    }
+    /// True when `part` is the one the boss is fought through now: its hit
+    /// box is the part's.
+    template <class T> static bool isCurrent(const T* boss, const eng::Sprite* part) {
+        return part && boss->getCurBoundbox() == boss_parts::partBox(boss, part);
+    }
+
     /// True when `sprite` shows the frame called `name`.
     static bool shows(eng::Sprite* sprite, const char* name) {
         return sprite && sprite->getSpriteFrame() &&
@@ -85,7 +102,7 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     EXPECT_EQ(engine.audio().count("playMusic", "sounds/Boss01.ogg"), 1u);
     EXPECT_EQ(boss->getPhase(), 2);
     EXPECT_EQ(boss->getState(), CBossThree::STATE_ENTERING);
-    EXPECT_TRUE(shows(boss->getBody(4), "Boss03_Body04_01.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body04"), "Boss03_Body04_01.png"));
 
     // The entry (8.5 s) cannot be hurt, and ends at (0.2 w, h - 75).
     const int entry = stepUntil([&] { return boss->getState() != CBossThree::STATE_ENTERING; });
@@ -93,7 +110,7 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     EXPECT_EQ(boss->getPhase(), 6);
     EXPECT_NEAR(boss->getPositionX(), 96, 6);
     EXPECT_FLOAT_EQ(boss->getScale(), 1.0f);
-    ASSERT_EQ(boss->getCurPart(), boss->getBody(4));
+    ASSERT_TRUE(isCurrent(boss, partNamed(boss, "Boss03_Body04")));
 
     // Stage one: a fan of 8 every second (61 frames of 1/60 s).
     int fans = 0;
@@ -109,16 +126,16 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     EXPECT_GT(box.size.width, 0);
     boss->underAttack(boss->getHP() - 1);
     EXPECT_EQ(boss->getHP(), 1);
-    EXPECT_EQ(boss->getCurPart()->getColor(), (eng::Color3{255, 0, 0}));
+    EXPECT_EQ(partNamed(boss, "Boss03_Body04")->getColor(), (eng::Color3{255, 0, 0}));
     engine.step(8);
-    EXPECT_EQ(boss->getCurPart()->getColor(), (eng::Color3{255, 255, 255}));
+    EXPECT_EQ(partNamed(boss, "Boss03_Body04")->getColor(), (eng::Color3{255, 255, 255}));
     EXPECT_EQ(boss->getState(), CBossThree::STATE_STAGE1);
     boss->underAttack(1);
     EXPECT_EQ(boss->getState(), CBossThree::STATE_TRANSITION1);
     EXPECT_EQ(boss->getHP(), 8000);
-    EXPECT_TRUE(shows(boss->getBody(1), "Boss03_Body01_02.png"));
-    EXPECT_TRUE(shows(boss->getBody(4), "Boss03_Body04_02.png"));
-    EXPECT_TRUE(shows(boss->getBody(2), "Boss03_Body02_01.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body01"), "Boss03_Body01_02.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body04"), "Boss03_Body04_02.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body02"), "Boss03_Body02_01.png"));
 
     // No damage during the blasts, even for a projectile on the part.
     EXPECT_FALSE(boss->isCheck());
@@ -127,7 +144,7 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     const int blasts = stepUntil([&] { return boss->getState() == CBossThree::STATE_STAGE2; });
     // Eleven blasts of 12 frames and ten moves of 0.1 s.
     EXPECT_NEAR(blasts, 11 * 12 * 0.066f * 60 + 60, 20);
-    EXPECT_EQ(boss->getCurPart(), boss->getBody(2));
+    EXPECT_TRUE(isCurrent(boss, partNamed(boss, "Boss03_Body02")));
     EXPECT_EQ(boss->getHP(), 8000);
 
     // Stage two: the sweeping burst turns in steps of 18 degrees.
@@ -154,9 +171,9 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     boss->underAttack(8000);
     EXPECT_EQ(boss->getState(), CBossThree::STATE_TRANSITION2);
     EXPECT_EQ(boss->getHP(), 9000);
-    EXPECT_TRUE(shows(boss->getBody(2), "Boss03_Body02_02.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body02"), "Boss03_Body02_02.png"));
     stepUntil([&] { return boss->getState() == CBossThree::STATE_STAGE3; });
-    EXPECT_EQ(boss->getCurPart(), boss->getBody(3));
+    EXPECT_TRUE(isCurrent(boss, partNamed(boss, "Boss03_Body03")));
     int stream = 0;
     freshShots();
     for (int i = 0; i < 60; ++i) {
@@ -168,7 +185,7 @@ TEST_F(MultiPartBossTest, BossThreeFightsThreeStagesAndClearsTheLevel) {
     boss->underAttack(9000);
     EXPECT_EQ(boss->getState(), CBossThree::STATE_DYING);
     EXPECT_EQ(boss->getPhase(), 7);
-    EXPECT_TRUE(shows(boss->getBody(3), "Boss03_Body03_02.png"));
+    EXPECT_TRUE(shows(partNamed(boss, "Boss03_Body03"), "Boss03_Body03_02.png"));
     EXPECT_FALSE(global().isLevelClear());
     // Blasts, hidden, 1 s later removed: the level is clear.
     const int death = stepUntil([&] { return boss->getParent() == nullptr; });
@@ -267,9 +284,10 @@ void fightThrough(MultiPartBossTest* t, T* boss, const std::vector<STAGE>& stage
     EXPECT_TRUE(CGlobalData::getSingleton().isLevelClear());
 }
 
-template <class T, class Part> std::function<eng::Sprite*(eng::Node*)> part(Part get) {
-    return [get](eng::Node* n) {
-        return get(static_cast<T*>(n));
+/// A stage's look-up of part `i` of those named `stem` (MultiPartBossTest::partNamed).
+std::function<eng::Sprite*(eng::Node*)> part(const std::string& stem, size_t i = 0) {
+    return [stem, i](eng::Node* boss) {
+        return MultiPartBossTest::partNamed(boss, stem, i);
     };
 }
 
@@ -285,7 +303,7 @@ TEST_F(MultiPartBossTest, BossTwoFightsTwoStagesAndItsWingsFlyFree) {
         {CBossTwo::STATE_STAGE2, 7500, CBossTwo::STATE_DYING, {}},
     };
     engine.step(1);
-    gunL = boss->getWingL();
+    gunL = partNamed(boss, "Boss02_WL02"); // the left wing gun
     ASSERT_TRUE(shows(gunL, "Boss02_WL02_01.png"));
     fightThrough(this, boss, stages, engine);
     // The free wings went with the boss.
@@ -298,10 +316,11 @@ TEST_F(MultiPartBossTest, BossTwoFightsTwoStagesAndItsWingsFlyFree) {
 TEST_F(MultiPartBossTest, BossFourFightsTwoStages) {
     CBossFour* boss = addBoss<CBossFour>();
     ASSERT_TRUE(boss);
-    auto body02 = part<CBossFour>([](CBossFour* b) { return b->getBody02(); });
-    auto bottom = part<CBossFour>([](CBossFour* b) { return b->getBody03(2); });
-    auto body01 = part<CBossFour>([](CBossFour* b) { return b->getBody01(); });
-    auto left = part<CBossFour>([](CBossFour* b) { return b->getBody03(0); });
+    // Body03: the left tower, the right tower, the bottom.
+    auto body02 = part("Boss04_Body02");
+    auto bottom = part("Boss04_Body03", 2);
+    auto body01 = part("Boss04_Body01");
+    auto left = part("Boss04_Body03", 0);
     fightThrough(this, boss,
                  {{CBossFour::STATE_STAGE1,
                    15000,
@@ -318,7 +337,7 @@ TEST_F(MultiPartBossTest, BossFiveFightsThreeStages) {
     CBossFive* boss = addBoss<CBossFive>();
     ASSERT_TRUE(boss);
     auto body = [](int n) {
-        return part<CBossFive>([n](CBossFive* b) { return b->getBody(n); });
+        return part("Boss05_Body0" + std::to_string(n));
     };
     fightThrough(this, boss,
                  {{CBossFive::STATE_STAGE1,
@@ -339,14 +358,15 @@ TEST_F(MultiPartBossTest, BossFiveFightsThreeStages) {
 TEST_F(MultiPartBossTest, BossSixFightsTwoStagesThroughItsHitBand) {
     CBossSix* boss = addBoss<CBossSix>();
     ASSERT_TRUE(boss);
-    auto body04 = [](int i) {
-        return part<CBossSix>([i](CBossSix* b) { return b->getBody04(i); });
+    // Body04 and the guns: the left one, then the right one.
+    auto body04 = [](size_t i) {
+        return part("Boss06_Body04", i);
     };
     auto body = [](int n) {
-        return part<CBossSix>([n](CBossSix* b) { return b->getBody(n); });
+        return part("Boss06_Body0" + std::to_string(n));
     };
-    auto gun = [](int i) {
-        return part<CBossSix>([i](CBossSix* b) { return b->getGun(i); });
+    auto gun = [](size_t i) {
+        return part("Boss06_Gun01", i);
     };
     fightThrough(this, boss,
                  {{CBossSix::STATE_STAGE1,
@@ -400,8 +420,8 @@ TEST_F(MultiPartBossTest, BossTwoFreeWingsCannotBeHitAndSpiralFireUntilTheBossDi
     ASSERT_EQ(boss->getState(), CBossTwo::STATE_TRANSITION1);
     stepUntil([&] { return boss->getState() == CBossTwo::STATE_STAGE2; });
     ASSERT_EQ(boss->getState(), CBossTwo::STATE_STAGE2);
-    eng::Sprite* wingL = boss->getWingL();
-    eng::Sprite* wingR = boss->getWingR();
+    eng::Sprite* wingL = test::findByFrame<eng::Sprite>(layer, "Boss02_WL01_01.png");
+    eng::Sprite* wingR = test::findByFrame<eng::Sprite>(layer, "Boss02_WR01_01.png");
     ASSERT_TRUE(wingL && wingR);
     EXPECT_EQ(wingL->getParent(), layer) << "the free wings fly in the battle layer";
     EXPECT_TRUE(shows(wingL, "Boss02_WL01_01.png"));
@@ -495,7 +515,7 @@ TEST_F(MultiPartBossTest, BossFourSweepsFromItsLeftTowerInStageTwo) {
     stepUntil([&] { return boss->isCheck(); });
     boss->underAttack(boss->getHP());
     stepUntil([&] { return boss->getState() == CBossFour::STATE_STAGE2; });
-    ASSERT_EQ(boss->getCurPart(), boss->getBody01());
+    ASSERT_TRUE(isCurrent(boss, partNamed(boss, "Boss04_Body01")));
     std::vector<BULLET_DATA> sweep; // copies: the shots leave the screen
     int rings = 0;
     freshShots();
