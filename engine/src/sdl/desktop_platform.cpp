@@ -175,6 +175,7 @@ void DesktopPlatform::State::drawStill() {
     const bool animating = director.isAnimating();
     director.startAnimation();
     director.stepFrame(0);
+    window->renderer().presentNow(); // not left for a due time: nothing runs now
     if (!animating)
         director.stopAnimation();
 }
@@ -256,11 +257,16 @@ int DesktopPlatform::run(Application& app) {
     }
 
     FrameClock clock(director.getAnimationInterval());
-    // Without real vsync frames start on a fixed grid of the frame interval:
-    // each shown frame is one logic step and they stay evenly spaced.
+    // Without real vsync frames are shown on a fixed grid of the frame
+    // interval: each is one logic step, drawn as soon as the last one was
+    // shown and shown when due, so however long drawing takes (it varies
+    // with what is on the screen) the shown frames stay evenly spaced.
     const bool paced = !s.window->hasVsync();
+    sdl::SdlRenderer& renderer = s.window->renderer();
+    renderer.setPresentLater(paced);
     sdl::FramePacer pacer(director.getAnimationInterval());
     pacer.restart(sdl::FramePacer::now());
+    double due = director.getAnimationInterval(); // game time of the next paced frame
     const double secondsPerTick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!director.isEnding()) {
@@ -280,39 +286,49 @@ int DesktopPlatform::run(Application& app) {
             continue;
 
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        const double step = director.getAnimationInterval();
         if (s.cameBack) {
             // The time away is not game time: the first step after it is a normal one.
             clock.reset();
             last = frameStart;
             s.cameBack = false;
             pacer.restart(sdl::FramePacer::now());
+            due = step;
         }
-        const double step = director.getAnimationInterval();
         clock.setStep(step);
         pacer.setStep(step);
         const double elapsed =
-            paced ? pacer.waitForFrame() : static_cast<double>(frameStart - last) * secondsPerTick;
+            paced ? due : static_cast<double>(frameStart - last) * secondsPerTick;
         const int steps = clock.advance(elapsed);
         last = frameStart;
         if (steps == 0) {
-            SDL_Delay(1); // woke a little early: the next step is due within the millisecond
+            // Woke a little early: the next step is due within the millisecond.
+            if (paced)
+                due = pacer.waitForFrame();
+            else
+                SDL_Delay(1);
             continue;
         }
         // Catch-up steps run the logic; only the last one is drawn.
-        sdl::SdlRenderer& renderer = s.window->renderer();
         for (int i = 0; i < steps && !director.isEnding(); ++i) {
             renderer.setHoldBack(i + 1 < steps);
             s.input->emitTilt(static_cast<double>(director.logicFrames()) * step);
             director.stepFrame(static_cast<float>(step));
         }
         renderer.setHoldBack(false);
+        if (paced) {
+            pacer.waitUntilDue();
+            renderer.presentNow();
+            due = pacer.frameDue(sdl::FramePacer::now());
+            continue;
+        }
 
-        // With working vsync presenting already took the frame's time; without
-        // it (or on a faster display) the rest of the frame is slept away.
+        // With working vsync presenting already took the frame's time; on a
+        // faster display the rest of the frame is slept away.
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * secondsPerTick;
         const double rest = step - spent;
-        if (!paced && rest >= 0.001)
+        if (rest >= 0.001)
             SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
     return 0;

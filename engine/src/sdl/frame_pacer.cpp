@@ -34,13 +34,17 @@ double FramePacer::frameDue(double now) {
     return steps * m_step;
 }
 
-double FramePacer::waitForFrame() {
+void FramePacer::waitUntilDue() const {
     // sleep_until on the steady clock is an absolute wait: no drift from
     // rounding each frame's sleep to the millisecond.
     const auto wake = std::chrono::steady_clock::time_point(
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(m_next)));
     std::this_thread::sleep_until(wake);
+}
+
+double FramePacer::waitForFrame() {
+    waitUntilDue();
     return frameDue(now());
 }
 

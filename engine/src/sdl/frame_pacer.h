@@ -23,7 +23,9 @@ public:
     /// the grid starts again from `now`: the stall is not game time.
     double frameDue(double now);
     /// Sleeps until the next frame is due (wakes within a fraction of a
-    /// millisecond of it) and returns frameDue at the waking time.
+    /// millisecond of it); at once when it is already due.
+    void waitUntilDue() const;
+    /// waitUntilDue, then frameDue at the waking time.
     double waitForFrame();
 
 private:

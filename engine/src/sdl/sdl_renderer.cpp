@@ -7,6 +7,7 @@
 #include "sdl/show_all.h"
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     // SDL copies an opaque picture in one scaling pass only onto pixels of
     // its own format; a window's are often without alpha (XRGB): the frame
     // is then drawn onto a picture like the textures and copied over whole.
+    // OpenGL draws when asked to finish or to show the frame: made to finish
+    // before the wait, showing it is only the swap.
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+        SDL_strncmp(info.name, "opengl", 6) == 0)
+        m_glFinish = SDL_GL_GetProcAddress("glFinish");
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     m_drawOffWindow = m_software && window &&
                       SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
@@ -451,8 +457,24 @@ void SdlRenderer::render(const RenderQueue& queue) {
         SDL_RenderSetClipRect(m_renderer, nullptr);
         SDL_RenderCopy(m_renderer, m_frame, nullptr, nullptr);
     }
+    m_pendingQuads = queue.quads().size();
+    m_pending = true;
+    if (m_presentLater) {
+        // The drawing is done now, only showing it waits.
+        SDL_RenderFlush(m_renderer);
+        if (m_glFinish)
+            reinterpret_cast<void(APIENTRY*)()>(m_glFinish)();
+    } else
+        presentNow();
+}
+
+bool SdlRenderer::presentNow() {
+    if (!m_pending)
+        return false;
     SDL_RenderPresent(m_renderer);
-    m_presentLog.record(m_textureSwitches, m_drawCalls, queue.quads().size());
+    m_pending = false;
+    m_presentLog.record(m_textureSwitches, m_drawCalls, m_pendingQuads);
+    return true;
 }
 
 } // namespace eng::sdl

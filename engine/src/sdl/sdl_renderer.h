@@ -37,8 +37,15 @@ public:
     void destroyTexture(Texture* texture) override;
     /// What the SDL renderer reports, or the default when it names no limit.
     int maxTextureSize() const override;
-    /// Draws and presents (unless presenting is held back).
+    /// Draws and presents (unless presenting is held back, or left for
+    /// presentNow()).
     void render(const RenderQueue& queue) override;
+    /// While on, render() draws the frame but leaves showing it to
+    /// presentNow(), so the main loop can show it at its due time.
+    void setPresentLater(bool later) { m_presentLater = later; }
+    /// Shows the frame render() drew last, if it has not been shown; false
+    /// when there was none.
+    bool presentNow();
 
     /// Clears to black and draws `queue` without presenting, so the pixels
     /// can be read back (offscreen frames, benchmarks).
@@ -99,6 +106,10 @@ private:
     /// Transposed pictures, by the texture they were made from.
     std::unordered_map<const SDL_Texture*, SDL_Texture*> m_transposed;
     bool m_holdBack = false;
+    bool m_presentLater = false;
+    void* m_glFinish = nullptr; ///< OpenGL's glFinish, for an OpenGL renderer
+    bool m_pending = false;     ///< a frame drawn and not yet shown
+    size_t m_pendingQuads = 0;
     Uint32 m_pictureFormat = SDL_PIXELFORMAT_UNKNOWN; // found on first use
     int m_drawCalls = 0;
     int m_textureSwitches = 0;
