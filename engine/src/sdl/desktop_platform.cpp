@@ -7,6 +7,7 @@
 #include "sdl/frame_pacer.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
+#include "sdl/vsync_check.h"
 
 #include <cmath>
 
@@ -261,7 +262,8 @@ int DesktopPlatform::run(Application& app) {
     // interval: each is one logic step, drawn as soon as the last one was
     // shown and shown when due, so however long drawing takes (it varies
     // with what is on the screen) the shown frames stay evenly spaced.
-    const bool paced = !s.window->hasVsync();
+    bool paced = !s.window->hasVsync();
+    sdl::VsyncCheck vsyncCheck(director.getAnimationInterval());
     sdl::SdlRenderer& renderer = s.window->renderer();
     renderer.setPresentLater(paced);
     sdl::FramePacer pacer(director.getAnimationInterval());
@@ -327,6 +329,16 @@ int DesktopPlatform::run(Application& app) {
         // faster display the rest of the frame is slept away.
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * secondsPerTick;
+        vsyncCheck.addFrame(spent);
+        if (vsyncCheck.decided() && !vsyncCheck.waits()) {
+            log("desktop: presenting does not wait for the display; frames are paced instead");
+            s.window->turnVsyncOff();
+            paced = true;
+            renderer.setPresentLater(true);
+            pacer.restart(sdl::FramePacer::now());
+            due = step;
+            continue;
+        }
         const double rest = step - spent;
         if (rest >= 0.001)
             SDL_Delay(static_cast<Uint32>(rest * 1000.0));

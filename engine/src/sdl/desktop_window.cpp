@@ -127,6 +127,12 @@ void DesktopWindow::setFullScreen(bool on) {
         log("desktop: full screen cannot be %s (%s)", on ? "entered" : "left", SDL_GetError());
 }
 
+void DesktopWindow::turnVsyncOff() {
+    if (m_sdlRenderer)
+        SDL_RenderSetVSync(m_sdlRenderer, 0);
+    m_vsync = false;
+}
+
 void DesktopWindow::setSize(int width, int height) {
     if (m_window && width > 0 && height > 0)
         SDL_SetWindowSize(m_window, width, height);

@@ -33,6 +33,9 @@ public:
     SdlRenderer& renderer() { return *m_renderer; }
     /// True when presenting waits for the display's refresh.
     bool hasVsync() const { return m_vsync; }
+    /// Presents without waiting for the display from now on (its wait
+    /// turned out not to be one).
+    void turnVsyncOff();
     Uint32 windowId() const { return m_window ? SDL_GetWindowID(m_window) : 0; }
     /// Full screen at the desktop's resolution, or back to the window.
     void setFullScreen(bool on);
