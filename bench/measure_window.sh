@@ -8,6 +8,10 @@
 #
 #   bench/measure_window.sh [--build DIR] [--missions "1 7"] [--warmup S]
 #                           [--duration S] [--cpus 0,1] [--seed N]
+#                           [--renderer software|accelerated]
+#
+# Without --renderer the game chooses as it does for a player (see README);
+# the table names the renderer each run drew with.
 #
 # Needs xvfb-run, taskset and python3. The machine's other load shows in the
 # figures: repeat runs and compare ranges.
@@ -19,6 +23,7 @@ warmup=5
 duration=60
 cpus=0,1
 seed=7
+renderer=
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
@@ -27,13 +32,15 @@ while [ $# -gt 0 ]; do
     --duration) duration=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
-    -h | --help) sed -n 2,14p "$0"; exit 0 ;;
+    --renderer) renderer=$2; shift 2 ;;
+    -h | --help) sed -n 2,18p "$0"; exit 0 ;;
     *) echo "measure_window: unknown option $1" >&2; exit 2 ;;
     esac
 done
 game=$(realpath "$build/korvanta")
 [ -x "$game" ] || { echo "measure_window: no game at $game" >&2; exit 1; }
 
+[ -n "$renderer" ] && export KORVANTA_RENDERER=$renderer
 export GAME=$game MISSIONS=$missions WARMUP=$warmup DURATION=$duration CPUS=$cpus SEED=$seed
 exec python3 - <<'EOF'
 import os, resource, signal, subprocess, tempfile, time
@@ -90,6 +97,12 @@ def window_run(mission):
     hwm = status_kb(pid, "VmHWM")
     os.kill(pid, signal.SIGTERM)  # SDL turns it into a quit: the log is closed cleanly
     proc.wait(timeout=30)
+    renderer = "unknown"
+    with open(os.path.join(work, f"err-{mission}")) as f:
+        for line in f:
+            # "desktop: W x H window, W x H pixels, NAME renderer[ with vsync]"
+            if line.startswith("desktop: ") and " renderer" in line:
+                renderer = line.split(", ")[-1].strip()
 
     stamps, switches, draws = [], [], []
     with open(log) as f:
@@ -103,6 +116,7 @@ def window_run(mission):
     intervals = sorted((b - a) / 1e6 for a, b in zip(stamps, stamps[1:]))
     minutes = (t1 - t0) / 6e10
     return {
+        "renderer": renderer,
         "cpu_ms": (c1 - c0) * 1000 / shown if shown else float("nan"),
         "fps": shown / ((t1 - t0) / 1e9),
         "hwm_mb": hwm / 1024,
@@ -139,6 +153,7 @@ def each(key, fmt):
 names = " / ".join(missions)
 print(f"\nwindow: {warmup:g} s warm-up, then {duration:g} s, cores {cpus}, seed {seed}, "
       f"missions {names}\n")
+print(f"renderer: {' / '.join(runs[m]['renderer'] for m in missions)}\n")
 print("| figure | measured | goal |")
 print("|---|---|---|")
 print(f"| CPU per shown frame, mission {names} | {each('cpu_ms', '{:.2f}')} ms | <= 3.5 ms |")
