@@ -39,8 +39,8 @@ float towards(float from, float to, float by) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     : m_renderer(renderer), m_copies(renderer) {
     SDL_RendererInfo info{};
-    m_software = use == FrameUse::Repeated && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_SOFTWARE);
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    m_copyUpright = m_software && use == FrameUse::Repeated;
     // SDL copies an opaque picture in one scaling pass only onto pixels of
     // its own format; a window's are often without alpha (XRGB): the frame
     // is then drawn onto a picture like the textures and copied over whole.
@@ -50,7 +50,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
         SDL_strncmp(info.name, "opengl", 6) == 0)
         m_glFinish = SDL_GL_GetProcAddress("glFinish");
     SDL_Window* window = SDL_RenderGetWindow(renderer);
-    m_drawOffWindow = m_software && window &&
+    m_drawOffWindow = m_copyUpright && window &&
                       SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
                       SDL_RenderTargetSupported(renderer);
 }
@@ -82,7 +82,7 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
         logOnce("texture: %s cannot be loaded (%s)", path.c_str(), IMG_GetError());
         return nullptr;
     }
-    if (m_software && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (m_copyUpright && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         // Pictures in the frame's own format are copied by SDL's fast paths
         // (and read by the opacity check as they are).
         SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -92,7 +92,7 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
         }
     }
     SDL_Texture* texture = sdlTextureFromSurface(surface, path);
-    if (texture && m_software)
+    if (texture && m_copyUpright)
         m_opaque.add(texture, surface);
     SDL_FreeSurface(surface);
     return texture;
@@ -286,21 +286,21 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
             continue;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         if (m_software && snapAxisAligned(out)) {
-            if (q.color.a == 255 && isOpaque(q, sdlTexture))
+            if (m_copyUpright && q.color.a == 255 && isOpaque(q, sdlTexture))
                 blend = SDL_BLENDMODE_NONE;
             // SDL copies a rectangle as its picture, mirrored at most: one
             // turned a quarter is drawn from the picture's transpose.
-            SDL_Texture* drawn = sdlTexture;
-            SDL_Vertex turned[4] = {out[0], out[1], out[2], out[3]};
             if (isTransposed(out)) {
-                drawn = transposedFor(q.texture, sdlTexture);
-                for (SDL_Vertex& corner : turned)
-                    std::swap(corner.tex_coord.x, corner.tex_coord.y);
+                if (SDL_Texture* turned = transposedFor(q.texture, sdlTexture)) {
+                    sdlTexture = turned;
+                    for (int i = 0; i < 4; ++i)
+                        std::swap(out[i].tex_coord.x, out[i].tex_coord.y);
+                }
             }
-            if (drawn) {
+            if (m_copyUpright) {
                 flush(); // what was gathered before it is drawn first
-                noteTexture(drawn);
-                if (copyRectangle(turned, drawn, blend))
+                noteTexture(sdlTexture);
+                if (copyRectangle(out, sdlTexture, blend))
                     continue;
             }
         }

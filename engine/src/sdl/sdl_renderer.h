@@ -68,7 +68,8 @@ public:
     /// its pixels (SDL_LockTexture on sdlTexture()). `name` stands for its
     /// path. Null, with a log line, when SDL cannot make it.
     Texture* blankTexture(const std::string& name, int width, int height);
-    /// SDL_RenderGeometry calls of the last drawn frame.
+    /// SDL draw calls of the last drawn frame: runs of geometry, and the
+    /// rectangles copied one by one (see the constructor).
     int lastDrawCalls() const { return m_drawCalls; }
     /// Times the last drawn frame moved from one texture to another.
     int lastTextureSwitches() const { return m_textureSwitches; }
@@ -94,10 +95,12 @@ private:
     bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
     SDL_Renderer* m_renderer;
-    /// SDL's software renderer with repeated frames: rectangles are copied
-    /// from pictures scaled once, opaque ones unblended (see scaled_copies.h,
-    /// opaque_regions.h).
+    /// SDL's software renderer: quarter-turned rectangles are drawn from
+    /// transposed pictures (SDL would mirror them).
     bool m_software = false;
+    /// And with repeated frames, rectangles are copied from pictures scaled
+    /// once, opaque ones unblended (see scaled_copies.h, opaque_regions.h).
+    bool m_copyUpright = false;
     ScaledCopies m_copies;
     OpaqueRegions m_opaque;
     /// The frame is drawn on `m_frame`, then copied to the window.

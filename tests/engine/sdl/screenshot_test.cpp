@@ -58,7 +58,11 @@ struct Pictures {
     std::string white = dir.file("white.png");
     std::string bar = dir.file("bar.png");
     std::string digits = dir.file("digits.png");
+    std::string halves = dir.file("halves.png"); // 40 x 20: red left, blue right
     Pictures() {
+        sdltest::writePng(halves, 40, 20, [](int x, int) {
+            return x < 20 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 255, 255};
+        });
         sdltest::writeSolidPng(white, 16, 16, {255, 255, 255, 255});
         sdltest::writeSolidPng(bar, 100, 20, {255, 0, 0, 255});
         sdltest::writePng(digits, 80, 12, [](int x, int) {
@@ -92,6 +96,9 @@ void buildScene(const Pictures& p) {
     eng::Sprite* bar = addSprite(scene, p.bar, {300, 400}, 1, {255, 255, 255});
     if (bar)
         bar->setRotation(90);
+    // A quarter turn clockwise: its left half ends up on top.
+    if (eng::Sprite* turned = addSprite(scene, p.halves, {200, 300}, 1, {255, 255, 255}))
+        turned->setRotation(90);
     // Higher z draws later even though it arrived first.
     addSprite(scene, p.white, {400, 700}, 1.5f, {0, 0, 255}, 1);
     addSprite(scene, p.white, {400, 700}, 2.5f, {255, 0, 0}, 0);
@@ -138,6 +145,8 @@ std::vector<Probe> probes() {
         {"sprite of 200 under two containers of 128", pixelX(350), pixelY(200), {50, 50, 50, 255}},
         {"rotated bar covers a point above its centre", pixelX(300), pixelY(440), {255, 0, 0, 255}},
         {"rotated bar leaves a point beside its centre", pixelX(340), pixelY(400), kBlack},
+        {"turned picture: left half on top", pixelX(200), pixelY(312), {255, 0, 0, 255}},
+        {"turned picture: right half below", pixelX(200), pixelY(288), {0, 0, 255, 255}},
         {"higher z on top", pixelX(400), pixelY(700), {0, 0, 255, 255}},
         {"lower z around it", pixelX(416), pixelY(700), {255, 0, 0, 255}},
         {"digit 7", pixelX(208), pixelY(112), {160, 0, 255, 255}},
@@ -170,6 +179,38 @@ TEST_P(OffscreenScene, DrawsTheSceneLetterBoxed) {
 
 INSTANTIATE_TEST_SUITE_P(TextureSource, OffscreenScene, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "OwnRenderer" : "Headless"; });
+
+// A window's renderer draws frame after frame, upright pictures from copies
+// scaled once: the same scene comes out the same, frame after frame.
+TEST(RepeatedFrames, DrawTheSceneLetterBoxedFrameAfterFrame) {
+    Pictures pictures;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kFrameW, kFrameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        eng::sdl::SdlRenderer renderer(sdl, eng::sdl::FrameUse::Repeated);
+        eng::HeadlessEngine engine;
+        eng::Director::get().setRenderer(&renderer);
+        buildScene(pictures);
+        engine.step();
+        for (int frame = 0; frame < 3; ++frame) {
+            renderer.draw(eng::Director::get().buildFrame());
+            SDL_RenderFlush(sdl);
+            for (const Probe& p : probes()) {
+                const Uint32 v = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(surface->pixels) + p.y * surface->pitch)[p.x];
+                Color4 c;
+                SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+                EXPECT_TRUE(near(c, p.want)) << p.what << ", frame " << frame;
+            }
+        }
+        eng::Director::get().reset(); // hands the textures back while the renderer stands
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
 
 TEST(Screenshot, WritesThePictureAndReportsAFileThatCannotBeWritten) {
     Pictures pictures;
