@@ -41,14 +41,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     m_copyUpright = m_software && use == FrameUse::Repeated;
-    // SDL copies an opaque picture in one scaling pass only onto pixels of
-    // its own format; a window's are often without alpha (XRGB): the frame
-    // is then drawn onto a picture like the textures and copied over whole.
     // OpenGL draws when asked to finish or to show the frame: made to finish
     // before the wait, showing it is only the swap.
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
         SDL_strncmp(info.name, "opengl", 6) == 0)
         m_glFinish = SDL_GL_GetProcAddress("glFinish");
+    // SDL copies a picture in one pass only onto pixels of its own format;
+    // a window's are often without alpha (XRGB): the frame is then drawn
+    // onto a picture like the textures and copied over whole.
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     m_drawOffWindow = m_copyUpright && window &&
                       SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
