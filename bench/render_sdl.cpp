@@ -6,7 +6,8 @@
 // pixel back, so the figures include the GPU finishing the work.
 // Target: ours at most 1.25 x the raw call, with the OpenGL renderer.
 // Run under a display server: `xvfb-run -a bench_render_sdl`. Without one
-// it falls back to the software renderer on a surface.
+// it falls back to the software renderer on a surface; with
+// `SDL_RENDER_DRIVER=software` it measures the software renderer of a window.
 
 #include "engine/director.h"
 #include "engine/headless.h"
@@ -261,7 +262,10 @@ int main(int argc, char** argv) {
                                       ("korvanta-render-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        eng::sdl::SdlRenderer renderer(sdl);
+        // A window's renderer draws frame after frame, as the game's does
+        // (`SDL_RENDER_DRIVER=software` measures the software window).
+        eng::sdl::SdlRenderer renderer(sdl, window ? eng::sdl::FrameUse::Repeated
+                                                   : eng::sdl::FrameUse::Single);
         eng::HeadlessEngine engine;
         eng::Director::get().setRenderer(&renderer);
         const std::string atlasPath = makeAtlas(dir);
