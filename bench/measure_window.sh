@@ -43,7 +43,7 @@ game=$(realpath "$build/korvanta")
 [ -n "$renderer" ] && export KORVANTA_RENDERER=$renderer
 export GAME=$game MISSIONS=$missions WARMUP=$warmup DURATION=$duration CPUS=$cpus SEED=$seed
 exec python3 - <<'EOF'
-import os, resource, signal, subprocess, tempfile, time
+import os, resource, shutil, signal, subprocess, tempfile, time
 
 game, cpus, seed = os.environ["GAME"], os.environ["CPUS"], os.environ["SEED"]
 warmup, duration = float(os.environ["WARMUP"]), float(os.environ["DURATION"])
@@ -144,6 +144,7 @@ def headless_run():
 
 runs = {m: window_run(m) for m in missions}
 head = headless_run()
+shutil.rmtree(work, ignore_errors=True)
 
 
 def each(key, fmt):
