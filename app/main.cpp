@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     };
 #endif
     if (playback)
-        return playReplayHeadless(replay, screenshot, std::cout);
+        return playReplayHeadless(replay, screenshot, std::cout, nullptr, options.strScreenshot);
     // No display: the demo plays itself unless told to run headless only.
     if (!options.bHeadless)
         options.bAutoplay = true;

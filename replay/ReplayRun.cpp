@@ -10,9 +10,10 @@
 #include <ostream>
 
 int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot, std::ostream& out,
-                       HEADLESS_REPORT* report) {
+                       HEADLESS_REPORT* report, const std::string& screenshotFile) {
     Options options;
     options.bHeadless = true;
+    options.strScreenshot = screenshotFile;
     options.nMission = replay.setup.nMission;
     options.nFighter = replay.setup.nFighter + 1;
     // As many frames as the recording ran (a run of none still starts the battle).

@@ -18,9 +18,11 @@ constexpr int REPLAY_UNREADABLE = 2;
 
 /// Plays `replay` without a window as fast as it goes, prints the headless
 /// report and the verdict to `out`, and returns 0 when every hash matched
-/// (1 otherwise). `report` receives the report when given.
+/// (1 otherwise). The last frame's picture goes to `screenshotFile`.
+/// `report` receives the report when given.
 int playReplayHeadless(const REPLAY& replay, const ScreenshotWriter& screenshot, std::ostream& out,
-                       HEADLESS_REPORT* report = nullptr);
+                       HEADLESS_REPORT* report = nullptr,
+                       const std::string& screenshotFile = Options().strScreenshot);
 
 /// Plays `replay` on `platform` (a window) at the normal pace with the
 /// touches marked, then prints the verdict to `out`. Same exit codes.

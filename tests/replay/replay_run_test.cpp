@@ -203,3 +203,21 @@ TEST(ReplayRun, ABattleStartedFromTheMenusPlaysBackTheSame) {
               std::string::npos)
         << output;
 }
+
+TEST(ReplayRun, ThePlaybacksLastFrameGoesToTheNamedPicture) {
+    const RECORDED rec = record(1, 3, 120, std::nullopt);
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    std::string written;
+    std::ostringstream out;
+    const int code = playReplayHeadless(
+        rec.replay,
+        [&written](const std::string& path) {
+            written = path;
+            return true;
+        },
+        out, nullptr, "elsewhere.png");
+    EXPECT_EQ(code, 0) << out.str();
+    EXPECT_EQ(written, "elsewhere.png");
+    EXPECT_NE(out.str().find("screenshot: elsewhere.png\n"), std::string::npos) << out.str();
+}
