@@ -12,7 +12,7 @@ add_library(korvanta_shot MODULE app/desktop/ShotModule.cpp
   engine/src/sdl/offscreen.cpp engine/src/sdl/screenshot.cpp engine/src/sdl/png_regions.cpp
   engine/src/sdl/sdl_renderer.cpp engine/src/sdl/present_log.cpp
   engine/src/sdl/opaque_regions.cpp engine/src/sdl/quad_shape.cpp engine/src/sdl/render_target.cpp
-  engine/src/sdl/scaled_copies.cpp)
+  engine/src/sdl/scaled_copies.cpp engine/src/sdl/covered_quads.cpp)
 target_link_libraries(korvanta_shot PRIVATE PkgConfig::SDL2_PICTURES)
 foreach(module korvanta_window korvanta_shot)
   target_include_directories(${module} PRIVATE ${CMAKE_SOURCE_DIR} engine/include engine/src)

@@ -34,6 +34,20 @@ float towards(float from, float to, float by) {
     return std::max(from - by, to);
 }
 
+// Whether the quad reads at least two texels each way: a narrower region
+// is copied from no texel at all once its edges are pulled half a texel in.
+bool readsTwoTexels(const Quad& q) {
+    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
+    for (int i = 1; i < 4; ++i) {
+        minU = std::min(minU, q.uv[i].x);
+        maxU = std::max(maxU, q.uv[i].x);
+        minV = std::min(minV, q.uv[i].y);
+        maxV = std::max(maxV, q.uv[i].y);
+    }
+    return (maxU - minU) * static_cast<float>(q.texture->width()) >= 2 &&
+           (maxV - minV) * static_cast<float>(q.texture->height()) >= 2;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
@@ -196,6 +210,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
 void SdlRenderer::draw(const RenderQueue& queue) {
     m_drawCalls = 0;
     m_textureSwitches = 0;
+    m_coveredQuads = 0;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
@@ -259,7 +274,33 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
         runStart = used;
     };
 
-    for (const Quad& q : quads) {
+    auto place = [&](const Quad& q, SDL_Vertex out[4]) {
+        for (int i = 0; i < 4; ++i)
+            out[i].position = {view.pixelX(q.pos[i].x), view.pixelY(q.pos[i].y)};
+    };
+    const bool skipCovered = m_copyUpright && m_skipCovered;
+    if (skipCovered) {
+        // Seen from the last quad back: only what is drawn later covers.
+        m_covered.begin(quads.size(), clip);
+        for (size_t i = quads.size(); i-- > 0;) {
+            const Quad& q = quads[i];
+            if (q.texture != seenTexture) {
+                seenTexture = q.texture;
+                seenSdl = textureFor(q.texture);
+            }
+            SDL_Vertex corners[4];
+            place(q, corners);
+            const bool paintsOver = seenSdl && q.color.a == 255 && snapAxisAligned(corners) &&
+                                    readsTwoTexels(q) && isOpaque(q, seenSdl);
+            m_covered.see(i, corners, paintsOver);
+        }
+        m_coveredQuads += m_covered.hiddenCount();
+    }
+
+    for (size_t index = 0; index < quads.size(); ++index) {
+        if (skipCovered && m_covered.isHidden(index))
+            continue;
+        const Quad& q = quads[index];
         if (q.texture != seenTexture) {
             seenTexture = q.texture;
             seenSdl = textureFor(q.texture);
@@ -277,8 +318,8 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
         const float halfV = 0.5f / static_cast<float>(q.texture->height());
         const float midU = (q.uv[0].x + q.uv[1].x + q.uv[2].x + q.uv[3].x) * 0.25f;
         const float midV = (q.uv[0].y + q.uv[1].y + q.uv[2].y + q.uv[3].y) * 0.25f;
+        place(q, out);
         for (int i = 0; i < 4; ++i) {
-            out[i].position = {view.pixelX(q.pos[i].x), view.pixelY(q.pos[i].y)};
             out[i].color = color;
             out[i].tex_coord = {towards(q.uv[i].x, midU, halfU), towards(q.uv[i].y, midV, halfV)};
         }

@@ -2,6 +2,7 @@
 // The desktop renderer: draws the frame's quads with SDL_RenderGeometry, one
 // call per run of quads that share a texture, onto a window or a surface.
 
+#include "covered_quads.h"
 #include "engine/render.h"
 #include "opaque_regions.h"
 #include "present_log.h"
@@ -73,6 +74,12 @@ public:
     int lastDrawCalls() const { return m_drawCalls; }
     /// Times the last drawn frame moved from one texture to another.
     int lastTextureSwitches() const { return m_textureSwitches; }
+    /// Quads of the last drawn frame left out, hidden by opaque ones drawn
+    /// after them (repeated frames of the software renderer).
+    int lastCoveredQuads() const { return m_coveredQuads; }
+    /// Whether hidden quads are left out (on by default); off, every quad is
+    /// drawn, to compare the pixels.
+    void setSkipCovered(bool skip) { m_skipCovered = skip; }
 
 private:
     struct Handle; // what a texture made here keeps as its backend handle
@@ -103,6 +110,9 @@ private:
     bool m_copyUpright = false;
     ScaledCopies m_copies;
     OpaqueRegions m_opaque;
+    CoveredQuads m_covered;
+    bool m_skipCovered = true;
+    int m_coveredQuads = 0;
     /// The frame is drawn on `m_frame`, then copied to the window.
     bool m_drawOffWindow = false;
     SDL_Texture* m_frame = nullptr;
