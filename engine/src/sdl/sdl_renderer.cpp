@@ -34,9 +34,10 @@ float towards(float from, float to, float by) {
     return std::max(from - by, to);
 }
 
-// Whether the quad reads at least two texels each way: a narrower region
-// is copied from no texel at all once its edges are pulled half a texel in.
-bool readsTwoTexels(const Quad& q) {
+// The texels of its picture a quad reads (columns and rows of the texture).
+SDL_Rect texelsRead(const Quad& q) {
+    const float w = static_cast<float>(q.texture->width());
+    const float h = static_cast<float>(q.texture->height());
     float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
     for (int i = 1; i < 4; ++i) {
         minU = std::min(minU, q.uv[i].x);
@@ -44,8 +45,10 @@ bool readsTwoTexels(const Quad& q) {
         minV = std::min(minV, q.uv[i].y);
         maxV = std::max(maxV, q.uv[i].y);
     }
-    return (maxU - minU) * static_cast<float>(q.texture->width()) >= 2 &&
-           (maxV - minV) * static_cast<float>(q.texture->height()) >= 2;
+    const int x0 = static_cast<int>(std::lround(minU * w));
+    const int y0 = static_cast<int>(std::lround(minV * h));
+    return {x0, y0, static_cast<int>(std::lround(maxU * w)) - x0,
+            static_cast<int>(std::lround(maxV * h)) - y0};
 }
 
 } // namespace
@@ -290,8 +293,13 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
             }
             SDL_Vertex corners[4];
             place(q, corners);
-            const bool paintsOver = seenSdl && q.color.a == 255 && snapAxisAligned(corners) &&
-                                    readsTwoTexels(q) && isOpaque(q, seenSdl);
+            bool paintsOver = seenSdl && q.color.a == 255 && snapAxisAligned(corners);
+            if (paintsOver) {
+                // A region under two texels wide is copied from none once its
+                // edges are pulled half a texel in: it paints nothing.
+                const SDL_Rect read = texelsRead(q);
+                paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, seenSdl);
+            }
             m_covered.see(i, corners, paintsOver);
         }
         m_coveredQuads += m_covered.hiddenCount();
@@ -453,18 +461,8 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
 }
 
 bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {
-    const float w = static_cast<float>(q.texture->width());
-    const float h = static_cast<float>(q.texture->height());
-    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
-    for (int i = 1; i < 4; ++i) {
-        minU = std::min(minU, q.uv[i].x);
-        maxU = std::max(maxU, q.uv[i].x);
-        minV = std::min(minV, q.uv[i].y);
-        maxV = std::max(maxV, q.uv[i].y);
-    }
-    return m_opaque.isOpaque(
-        texture, static_cast<int>(std::lround(minU * w)), static_cast<int>(std::lround(minV * h)),
-        static_cast<int>(std::lround(maxU * w)), static_cast<int>(std::lround(maxV * h)));
+    const SDL_Rect r = texelsRead(q);
+    return m_opaque.isOpaque(texture, r.x, r.y, r.x + r.w, r.y + r.h);
 }
 
 bool SdlRenderer::selectFrame(int width, int height) {
