@@ -121,10 +121,5 @@ uint32_t hashBattle(const GameScene& battle) {
 }
 
 GameScene* findBattle(eng::Scene* scene) {
-    if (!scene)
-        return nullptr;
-    for (eng::Node* child : scene->getChildren())
-        if (auto* battle = dynamic_cast<GameScene*>(child))
-            return battle;
-    return nullptr;
+    return eng::firstChildOf<GameScene>(scene);
 }

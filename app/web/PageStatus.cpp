@@ -21,25 +21,18 @@
 
 namespace {
 
-template <class L> L* layerOf(eng::Scene* scene) {
-    for (eng::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
-
 const char* screenName(eng::Scene* scene) {
     if (!scene)
         return "none";
-    if (layerOf<GameScene>(scene))
+    if (eng::firstChildOf<GameScene>(scene))
         return "battle";
-    if (layerOf<MainUIScene>(scene))
+    if (eng::firstChildOf<MainUIScene>(scene))
         return "menu";
-    if (layerOf<SelectScene>(scene))
+    if (eng::firstChildOf<SelectScene>(scene))
         return "fighters";
-    if (layerOf<LevelScene>(scene))
+    if (eng::firstChildOf<LevelScene>(scene))
         return "missions";
-    if (layerOf<MissionScene>(scene))
+    if (eng::firstChildOf<MissionScene>(scene))
         return "briefing";
     return "other";
 }
@@ -67,7 +60,7 @@ EMSCRIPTEN_KEEPALIVE char* korvanta_status(const eng::WebPlatform* platform) {
                              {"quads", director.lastFrame().quads().size()}};
     const CGlobalData& global = CGlobalData::getSingleton();
     status["options"] = {{"musicOff", global.isOpenMusic()}, {"tilt", global.isGravityControl()}};
-    if (GameScene* battle = scene ? layerOf<GameScene>(scene) : nullptr) {
+    if (GameScene* battle = eng::firstChildOf<GameScene>(scene)) {
         status["levelTime"] = battle->getLevelTime();
         status["state"] = battle->getState();
         if (CPlayerSprite* fighter = battle->getPlayer())

@@ -48,13 +48,7 @@ protected:
 
     /// The running screen's layer when it is an L, else null.
     template <class L> L* screen() {
-        eng::Scene* scene = eng::Director::get().getRunningScene();
-        if (!scene)
-            return nullptr;
-        for (eng::Node* child : scene->getChildren())
-            if (auto* layer = dynamic_cast<L*>(child))
-                return layer;
-        return nullptr;
+        return eng::firstChildOf<L>(eng::Director::get().getRunningScene());
     }
 
     /// The centre of `node` on the screen.

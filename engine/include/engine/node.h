@@ -251,4 +251,15 @@ template <class T, class SetUp> T* createAutoreleasedWith(SetUp&& setUp) {
     return setUpAutoreleased(new T(), std::forward<SetUp>(setUp));
 }
 
+/// The first direct child of `parent` that is a T (a scene's screen layer,
+/// say), or null; `parent` may be null.
+template <class T> T* firstChildOf(const Node* parent) {
+    if (!parent)
+        return nullptr;
+    for (Node* child : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(child))
+            return t;
+    return nullptr;
+}
+
 } // namespace eng

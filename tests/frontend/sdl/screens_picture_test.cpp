@@ -25,13 +25,6 @@
 
 namespace {
 
-template <class L> L* layerOf(eng::Scene* scene) {
-    for (eng::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
-
 /// Distinct colours on a 10-pixel grid: a blank or one-picture screen has few.
 size_t colourCount(const eng::OffscreenFrame& frame) {
     std::set<uint32_t> colours;
@@ -54,34 +47,34 @@ TEST(FrontendPictures, EveryScreenFindsItsPicturesAndDrawsSomething) {
         {"menu", MainUIScene::createScene, {}},
         {"options", MainUIScene::createScene,
          [](eng::Scene* s) {
-             MainUIScene* m = layerOf<MainUIScene>(s);
+             MainUIScene* m = eng::firstChildOf<MainUIScene>(s);
              m->toRightCallback(nullptr);
              m->toRightCallback(nullptr);
              m->toMainCallback(nullptr);
          }},
         {"highscores", MainUIScene::createScene,
          [](eng::Scene* s) {
-             MainUIScene* m = layerOf<MainUIScene>(s);
+             MainUIScene* m = eng::firstChildOf<MainUIScene>(s);
              m->toRightCallback(nullptr);
              m->toMainCallback(nullptr);
          }},
         {"help", MainUIScene::createScene,
          [](eng::Scene* s) {
-             MainUIScene* m = layerOf<MainUIScene>(s);
+             MainUIScene* m = eng::firstChildOf<MainUIScene>(s);
              m->toLeftCallback(nullptr);
              m->toLeftCallback(nullptr);
              m->toMainCallback(nullptr);
          }},
         {"exit", MainUIScene::createScene,
          [](eng::Scene* s) {
-             layerOf<MainUIScene>(s)->toPopExitDialog();
+             eng::firstChildOf<MainUIScene>(s)->toPopExitDialog();
          }},
         {"fighters", SelectScene::createScene, {}},
         {"missions", LevelScene::createScene, {}},
         {"briefing", MissionScene::createScene, {}},
         {"configuration", MissionScene::createScene,
          [](eng::Scene* s) {
-             layerOf<MissionScene>(s)->adjustFighterCallback(nullptr);
+             eng::firstChildOf<MissionScene>(s)->adjustFighterCallback(nullptr);
          }},
         {"help-desktop",
          [] {
@@ -89,18 +82,18 @@ TEST(FrontendPictures, EveryScreenFindsItsPicturesAndDrawsSomething) {
              return MainUIScene::createScene();
          },
          [](eng::Scene* s) {
-             MainUIScene* m = layerOf<MainUIScene>(s);
+             MainUIScene* m = eng::firstChildOf<MainUIScene>(s);
              m->toLeftCallback(nullptr);
              m->toLeftCallback(nullptr);
              m->toMainCallback(nullptr);
          }},
         {"pause", GameScene::createScene,
          [](eng::Scene* s) {
-             layerOf<GameScene>(s)->pauseCallback(nullptr);
+             eng::firstChildOf<GameScene>(s)->pauseCallback(nullptr);
          }},
         {"result", GameScene::createScene,
          [](eng::Scene* s) {
-             layerOf<GameScene>(s)->scoreCurLevel();
+             eng::firstChildOf<GameScene>(s)->scoreCurLevel();
          }},
     };
     const char* shots = std::getenv("KORVANTA_SHOTS");
@@ -158,7 +151,7 @@ TEST(FrontendPictures, RecommendationLayersDrawOverTheMenu) {
 
     eng::Director::get().runWithScene(MainUIScene::createScene());
     engine.step(60);
-    MainUIScene* menu = layerOf<MainUIScene>(eng::Director::get().getRunningScene());
+    MainUIScene* menu = eng::firstChildOf<MainUIScene>(eng::Director::get().getRunningScene());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(test::iconStrip(menu)->getPackages().size(), 5u);
     struct Shot {
