@@ -242,6 +242,13 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
     size_t used = 0;                      // vertices written
     const Texture* seenTexture = nullptr; // the last picture looked up, and its texture
     SDL_Texture* seenSdl = nullptr;
+    auto sdlFor = [&](const Quad& q) {
+        if (q.texture != seenTexture) {
+            seenTexture = q.texture;
+            seenSdl = textureFor(q.texture);
+        }
+        return seenSdl;
+    };
     SDL_Texture* runSdl = nullptr;
     SDL_BlendMode runBlend = SDL_BLENDMODE_BLEND;
     const SDL_Texture* lastDrawn = nullptr;
@@ -287,18 +294,15 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
         m_covered.begin(quads.size(), clip);
         for (size_t i = quads.size(); i-- > 0;) {
             const Quad& q = quads[i];
-            if (q.texture != seenTexture) {
-                seenTexture = q.texture;
-                seenSdl = textureFor(q.texture);
-            }
+            SDL_Texture* const picture = sdlFor(q);
             SDL_Vertex corners[4];
             place(q, corners);
-            bool paintsOver = seenSdl && q.color.a == 255 && snapAxisAligned(corners);
+            bool paintsOver = picture && q.color.a == 255 && snapAxisAligned(corners);
             if (paintsOver) {
                 // A region under two texels wide is copied from none once its
                 // edges are pulled half a texel in: it paints nothing.
                 const SDL_Rect read = texelsRead(q);
-                paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, seenSdl);
+                paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, picture);
             }
             m_covered.see(i, corners, paintsOver);
         }
@@ -309,11 +313,7 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
         if (skipCovered && m_covered.isHidden(index))
             continue;
         const Quad& q = quads[index];
-        if (q.texture != seenTexture) {
-            seenTexture = q.texture;
-            seenSdl = textureFor(q.texture);
-        }
-        SDL_Texture* sdlTexture = seenSdl;
+        SDL_Texture* sdlTexture = sdlFor(q);
         if (!sdlTexture)
             continue; // no picture (missing file): draws nothing
         SDL_Vertex* out = &m_vertices[used];
