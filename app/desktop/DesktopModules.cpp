@@ -9,16 +9,22 @@
 
 namespace {
 
-/// The module file `name` in the folder of the running program.
+/// The module file `name` in the folder of the running program, or empty
+/// when that folder is unknown: a bare name would let the library search
+/// path pick whatever file carries it.
 std::string besideProgram(const char* name) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(name) : (self.parent_path() / name).string();
+    return error ? std::string() : (self.parent_path() / name).string();
 }
 
 /// Loads `file` and calls its entry `symbol`; null, with a log line, when it cannot.
 const void* loadTable(const char* file, const char* symbol) {
     const std::string path = besideProgram(file);
+    if (path.empty()) {
+        eng::log("desktop: %s not loaded: the program's own folder is unknown", file);
+        return nullptr;
+    }
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         eng::log("desktop: %s cannot be loaded (%s)", path.c_str(), dlerror());
