@@ -163,7 +163,7 @@ bool BoardApi::admit(const httplib::Request& req, httplib::Response& res, bool c
         return false;
     }
     if (!checkedName(req.get_param_value("name"))) {
-        refuse(res, 400, "a name is 1 to 24 letters, digits, spaces, '-' or '_' (name=...)");
+        refuse(res, 400, "a name is 1 to 24 letters, digits, spaces, '-' or '_'");
         return false;
     }
     if (req.has_header("Content-Length") &&
