@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "web/web_audio.h"
 #include "web/web_input.h"
+#include "web/web_open_url.h"
 #include "web/webgl_renderer.h"
 
 #include <emscripten/console.h>
@@ -45,6 +46,7 @@ struct WebPlatform::State {
 
 WebPlatform::WebPlatform(uint64_t maxFrames) : m_state(std::make_unique<State>()) {
     m_state->maxFrames = maxFrames;
+    web::installTabOpener();
     // Log lines go to the browser's console as lines of their own.
     setLogSink([](const std::string& line) { emscripten_console_log(line.c_str()); });
 }
