@@ -18,7 +18,7 @@ EM_JS(int, openTab, (const char* text), {
     } catch (e) {
         return 0;
     }
-    if (url.protocol != = "https:")
+    if (url.protocol != "https:")
         return 0;
     window.open(url.href, "_blank", "noopener,noreferrer");
     return 1;
