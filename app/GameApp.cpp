@@ -94,11 +94,10 @@ void GameApp::onEnterBackground() {
     if (CReplayRecorder* recorder = CReplayRecorder::current())
         recorder->enteredBackground();
     eng::Director& director = eng::Director::get();
-    // On the desktop the player comes back to a paused battle and chooses
-    // when to go on, instead of being dropped into the fire.
-    if (director.getInputKind() == eng::InputKind::Desktop)
-        if (GameScene* battle = runningBattle())
-            battle->pauseForFocusLoss();
+    // The player comes back to a paused battle and chooses when to go on,
+    // instead of being dropped into the fire.
+    if (GameScene* battle = runningBattle())
+        battle->pauseForFocusLoss();
     director.stopAnimation();
     m_bMusicWasPlaying = director.audio().isMusicPlaying();
     director.audio().pauseMusic();

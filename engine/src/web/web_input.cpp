@@ -25,13 +25,16 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 // The page keeps one extra history entry of its own, so the browser's back
-// navigation stays on the page and arrives here as the back key instead.
+// navigation stays on the page and arrives here as the back key instead. The
+// entry counts the page's own entries behind it ("depth"), so leaving the game
+// can go back past all of them, a reload's included.
 // clang-format off
 EM_JS(void, watchBackNavigation, (void* input), {
-    const guard = {korvanta: "back"};
-    history.pushState(guard, "");
+    const own = state => state && state.korvanta == "back" ? state.depth : 0;
+    const guard = () => history.pushState({korvanta: "back", depth: own(history.state) + 1}, "");
+    guard();
     Module.korvantaBack = () => {
-        history.pushState(guard, "");
+        guard();
         Module._eng_web_back_navigation(input);
     };
     window.addEventListener("popstate", Module.korvantaBack);
