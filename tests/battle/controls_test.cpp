@@ -136,7 +136,12 @@ TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
         bool doubleControl;
         int framesApart;
         bool used;
-    } cases[] = {{true, 12, true}, {true, 40, false}, {false, 12, false}};
+    } cases[] = {// Less than half a second apart on the battle clock: 29 frames are, 31 are not.
+                 {true, 12, true},
+                 {true, 29, true},
+                 {true, 31, false},
+                 {true, 40, false},
+                 {false, 12, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "double " << c.doubleControl << " apart " << c.framesApart);

@@ -436,19 +436,40 @@ TEST_F(BulletTest, ShieldReachesSixtyFourPointsAboveTheFighter) {
     }
 }
 
-TEST_F(BulletTest, ShotThatMeetsAFighterWhoIgnoresDamageStillVanishes) {
-    CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
-    ASSERT_TRUE(player);
-    keep.emplace_back(player);
-    layer->addChild(player, 42);
-    engine.step(40); // still flying in: no damage taken
-    ASSERT_EQ(player->getCurState(), CPlayerSprite::PLAYER_STATE_ENTERING);
-    const int hp = player->getCurData().nHP;
-    CBullet* b = addBullet(TAG_ENEMY_BULLET, shot(BULLET_03, 0, {0, -1}, 50), BULLET_04,
-                           player->getPosition());
-    engine.step(1);
-    EXPECT_EQ(b->getState(), CBullet::BULLET_STATE_REMOVE);
-    EXPECT_EQ(player->getCurData().nHP, hp);
+TEST_F(BulletTest, ShotMeetingAFighterThatTakesNoDamageVanishesUnlessTheFighterIsExploding) {
+    struct Case {
+        const char* name;
+        int state;     // of the fighter when the shot meets it
+        bool vanishes; // else it flies on
+    } const cases[] = {
+        {"flying in", CPlayerSprite::PLAYER_STATE_ENTERING, true},
+        {"exploding", CPlayerSprite::PLAYER_STATE_EXPLODING, false},
+    };
+    for (const Case& c : cases) {
+        CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
+        ASSERT_TRUE(player);
+        keep.emplace_back(player);
+        layer->addChild(player, 42);
+        engine.step(40); // still flying in: no damage taken
+        if (c.state == CPlayerSprite::PLAYER_STATE_EXPLODING) {
+            while (player->getCurState() != CPlayerSprite::PLAYER_STATE_ACTIVE)
+                engine.step(1);
+            player->underAttack(100000);
+        }
+        ASSERT_EQ(player->getCurState(), c.state) << c.name;
+        const int hp = player->getCurData().nHP;
+        CBullet* b = addBullet(TAG_ENEMY_BULLET, shot(BULLET_03, 0, {0, -1}, 50), BULLET_04,
+                               player->getPosition());
+        engine.step(1);
+        EXPECT_EQ(b->getState(),
+                  c.vanishes ? CBullet::BULLET_STATE_REMOVE : CBullet::BULLET_STATE_FLYING)
+            << c.name;
+        EXPECT_EQ(b->getTag(), TAG_ENEMY_BULLET) << c.name;
+        EXPECT_EQ(player->getCurData().nHP, hp) << c.name;
+        EXPECT_EQ(player->getCurState(), c.state) << c.name;
+        b->removeFromParent();
+        player->removeFromParent();
+    }
 }
 
 TEST_F(BulletTest, EnemyRocketTakesSevenHitsOfFive) {
