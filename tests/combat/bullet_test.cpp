@@ -3,6 +3,7 @@
 
 #include "combat_stage.h"
 
+#include "combat/TargetTable.h"
 #include "enemies/CBossFive.h"
 #include "enemies/CBossFour.h"
 #include "enemies/CBossSeven.h"
@@ -349,9 +350,12 @@ TEST_F(BulletTest, PlayerShotsPassThroughTheFirstBossAndUnknownBosses) {
     struct Case {
         int level, endlessBoss, expected;
     } const cases[] = {{1, 0, 0}, {2, 0, 2}, {7, 0, 7}, {8, 5, 5}, {8, 1, 0}, {0, 0, 0}, {9, 0, 0}};
+    const TARGET_TABLE& table = TARGET_TABLE::get();
     for (const Case& c : cases) {
         global().setEndlessBossID(c.endlessBoss);
-        EXPECT_EQ(CBullet::bossClassForLevel(c.level), c.expected) << c.level;
+        EXPECT_EQ(table.forChild(TAG_BOSS, c.level),
+                  c.expected ? table.forBoss(c.expected) : nullptr)
+            << c.level;
     }
     eng::Node* boss = eng::Node::create();
     keep.emplace_back(boss);

@@ -1,7 +1,7 @@
 #include "web/web_input.h"
 
+#include "core/show_all.h"
 #include "engine/director.h"
-#include "sdl/show_all.h"
 
 #include <emscripten/emscripten.h>
 
@@ -122,13 +122,12 @@ WebInput::~WebInput() {
 Vec2 WebInput::toDesign(double x, double y, const CanvasGeometry& g) {
     if (g.cssWidth <= 0 || g.cssHeight <= 0)
         return {};
-    const sdl::ShowAllView view =
-        sdl::showAll(Director::get().getDesignSize(), g.pixelWidth, g.pixelHeight);
+    const ShowAllView view = showAll(Director::get().getDesignSize(), g.pixelWidth, g.pixelHeight);
     if (view.scale <= 0)
         return {};
     const auto px = static_cast<float>(x * g.pixelWidth / g.cssWidth);
     const auto py = static_cast<float>(y * g.pixelHeight / g.cssHeight);
-    return {(px - view.left) / view.scale, view.designHeight - (py - view.top) / view.scale};
+    return view.designPoint(px, py);
 }
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
