@@ -35,6 +35,9 @@ battle           engine common state combat enemies player bridge battle app/Sce
 frontend         engine common state bridge frontend app/SceneFlow.h
 replay           engine common state combat battle replay
 app              engine common state combat enemies player bridge battle frontend replay app
+# The scoreboard server stands apart: it runs the game as a program, never
+# links its code.
+board            board
 tests            *
 bench            *
 tools            *
