@@ -9,6 +9,9 @@ constexpr int ASSET_PACK_UNUSABLE = 3;
 
 /// Why the asset pack in `dir` cannot be played, as one line that names the
 /// folder and what is missing or unusable; empty when it is whole. The pack
-/// lists its files in "manifest.txt"; each must be there, and each picture
-/// must be a PNG picture.
+/// lists its files and its atlases' frames in "manifest.txt"; each file must
+/// be there, each picture must decode whole as a PNG picture and each atlas
+/// must read and hold the frames listed for it. Every picture is decoded, one
+/// row at a time: about 0.2 s of one core for the game's pack, shared among
+/// up to four threads.
 std::string findAssetPackProblem(const std::string& dir);

@@ -3,6 +3,7 @@
 #include "app/SceneFlow.h"
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
+#include "bridge/HostSide.h"
 #include "replay/ReplayRecorder.h"
 #include "state/GlobalData.h"
 
@@ -72,6 +73,8 @@ bool GameApp::onLaunched() {
     director.setDesignResolution({DESIGN_WIDTH, DESIGN_HEIGHT}, eng::ResolutionPolicy::ShowAll);
     director.setAnimationInterval(FRAME_INTERVAL);
     eng::TextureCache::get().setTextureKey(TEXTURE_KEY);
+    // On the desktop and in the page no app takes the game's messages.
+    HostSide::installWhereBrowserOpens();
 
     if (!m_bStraightToBattle) {
         director.runWithScene(SceneFlow::createFirstScene());
@@ -91,11 +94,10 @@ void GameApp::onEnterBackground() {
     if (CReplayRecorder* recorder = CReplayRecorder::current())
         recorder->enteredBackground();
     eng::Director& director = eng::Director::get();
-    // On the desktop the player comes back to a paused battle and chooses
-    // when to go on, instead of being dropped into the fire.
-    if (director.getInputKind() == eng::InputKind::Desktop)
-        if (GameScene* battle = runningBattle())
-            battle->pauseForFocusLoss();
+    // The player comes back to a paused battle and chooses when to go on,
+    // instead of being dropped into the fire.
+    if (GameScene* battle = runningBattle())
+        battle->pauseForFocusLoss();
     director.stopAnimation();
     m_bMusicWasPlaying = director.audio().isMusicPlaying();
     director.audio().pauseMusic();

@@ -37,7 +37,7 @@ public:
 
     void setSurfaceAttributes(eng::SurfaceAttributes& attributes) override;
     bool onLaunched() override;
-    /// Stops drawing and pauses the music.
+    /// Pauses a battle under its pause panel, stops drawing and pauses the music.
     void onEnterBackground() override;
     /// Draws again and resumes the music, if it was playing when the app left.
     void onEnterForeground() override;

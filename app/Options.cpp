@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "common/CommonUtil.h"
+#include "common/Random.h"
+
 #include <charconv>
 #include <limits>
 
@@ -17,6 +20,23 @@ template <class T> bool parseNumber(const std::string& text, T low, T high, T& o
 }
 
 } // namespace
+
+bool parseSeed(const std::string& text, uint64_t& out) {
+    if (!text.empty() && text[0] == '-') {
+        int64_t value = 0;
+        if (!parseNumber(text, std::numeric_limits<int64_t>::min(), int64_t{0}, value))
+            return false;
+        out = static_cast<uint64_t>(value);
+        return true;
+    }
+    return parseNumber(text, uint64_t{0}, std::numeric_limits<uint64_t>::max(), out);
+}
+
+void seedRandomDraws(const Options& options) {
+    const auto low = static_cast<int32_t>(static_cast<uint32_t>(options.nSeed));
+    CommonUtil::setRandomSeed(options.bSeeded ? static_cast<long>(low)
+                                              : static_cast<long>(CommonUtil::getCurrentTime()));
+}
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {
     OptionsResult result;
@@ -56,8 +76,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             ok = parseNumber(value, 1, 6, o.nFighter);
             o.bBattle = true;
         } else if (arg == "--seed") {
-            ok = parseNumber(value, std::numeric_limits<long>::min(),
-                             std::numeric_limits<long>::max(), o.nSeed);
+            ok = parseSeed(value, o.nSeed);
             o.bSeeded = ok;
         } else if (arg == "--frames")
             ok = parseNumber<uint64_t>(value, 1, std::numeric_limits<uint64_t>::max(), o.nFrames);
@@ -102,7 +121,8 @@ std::string usageText() {
            "  --autoplay         let the autoplay pilot fly (the default without a display)\n"
            "  --mission N        mission 1 to 8 (default 1)\n"
            "  --fighter N        fighter 1 to 6 (default 1)\n"
-           "  --seed S           seed of the random draws (default: the clock)\n"
+           "  --seed S           seed of the random draws, a whole number of 64 bits,\n"
+           "                     signed or not (default: the clock)\n"
            "  --frames N         headless: stop after N frames (default 18000, 5 minutes)\n"
            "  --screenshot FILE  headless: the picture of the last frame\n"
            "                     (default korvanta-screenshot.png)\n"

@@ -12,7 +12,8 @@ struct Options {
     int nFighter = 1;       ///< fighter number, 1 to 6 (kind + 1)
     bool bBattle = false;   ///< --mission or --fighter given: no menu, straight into the battle
     bool bSeeded = false;   ///< --seed given; otherwise the wall clock seeds
-    long nSeed = 0;
+    /// The seed as 64 bits: a negative one in two's complement (see parseSeed).
+    uint64_t nSeed = 0;
     uint64_t nFrames = 0; ///< logic frames to run headless; 0 = the default
     std::string strScreenshot = "korvanta-screenshot.png";
     std::string strAssets; ///< asset pack directory; empty = the built one
@@ -33,6 +34,17 @@ struct OptionsResult {
 /// Parses the arguments after the program name. Numbers must be whole and in
 /// range; an unknown option or a missing value is an error.
 OptionsResult parseOptions(const std::vector<std::string>& args);
+
+/// A seed as the command line and the page address take it: a whole decimal
+/// number that fits 64 bits, signed or not (-9223372036854775808 to
+/// 18446744073709551615), the whole text and nothing else. A negative one is
+/// kept in two's complement, so -1 and 18446744073709551615 are one seed.
+bool parseSeed(const std::string& text, uint64_t& out);
+
+/// Seeds the random draws from `options`' seed, or from the wall clock
+/// without one. The generator takes a seed's low 32 bits, as srand48 does:
+/// seeds 2^32 apart draw alike, in every build.
+void seedRandomDraws(const Options& options);
 
 /// The text of --help.
 std::string usageText();

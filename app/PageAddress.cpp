@@ -43,68 +43,46 @@ bool plainFileName(const std::string& name) {
 
 PageOptions parsePageAddress(const std::string& query) {
     PageOptions page;
-    // Each numbered option goes through the command line's own checks.
+    auto refuse = [&](const std::string& line) {
+        if (page.strRefused.empty())
+            page.strRefused = line;
+    };
+    // The address becomes the command line's arguments, which its own parser
+    // checks: the same ranges and the same clashes, so one rule for both.
+    std::vector<std::string> args;
     static const char* const NUMBERED[] = {"mission", "fighter", "seed", "frames"};
     for (const Pair& p : splitQuery(query)) {
-        std::vector<std::string> args;
-        if (p.key == "autoplay") {
+        bool numbered = false;
+        for (const char* name : NUMBERED)
+            numbered = numbered || p.key == name;
+        if (numbered) {
+            args.insert(args.end(), {"--" + p.key, p.value});
+        } else if (p.key == "autoplay") {
             if (p.value == "1" || p.value.empty())
-                args = {"--autoplay"};
+                args.push_back("--autoplay");
             else if (p.value != "0")
-                page.vProblems.push_back("autoplay=" + p.value + ": give 1 or 0");
+                refuse("bad value for autoplay: " + p.value + " (give 1 or 0)");
         } else if (p.key == "speed") {
             if (p.value == "max")
                 page.bSpeedMax = true;
             else
-                page.vProblems.push_back("speed=" + p.value + ": only speed=max is known");
+                refuse("bad value for speed: " + p.value + " (only speed=max is known)");
         } else if (p.key == "replay" || p.key == "record") {
             if (plainFileName(p.value))
-                (p.key == "replay" ? page.options.strReplay : page.options.strRecord) = p.value;
+                args.insert(args.end(), {"--" + p.key, p.value});
             else
-                page.vProblems.push_back(p.key + "=" + p.value +
-                                         ": give the plain name of a replay file (letters, "
-                                         "digits, '-', '_' and '.'), no folder; ignored");
+                refuse(p.key + "=" + p.value +
+                       ": give the plain name of a replay file (letters, digits, '-', '_' and "
+                       "'.'), no folder");
         } else {
-            bool known = false;
-            for (const char* name : NUMBERED)
-                known = known || p.key == name;
-            if (known)
-                args = {"--" + p.key, p.value};
-            else
-                page.vProblems.push_back(p.key + ": not an option of this page; ignored");
+            // Whatever else a link carries is not the game's business.
+            page.vProblems.push_back(p.key + ": not an option of this page; ignored");
         }
-        if (args.empty())
-            continue;
-        OptionsResult one = parseOptions(args);
-        if (!one.bOk) {
-            page.vProblems.push_back(one.strError);
-            continue;
-        }
-        // Only what this option sets is taken over.
-        Options& o = page.options;
-        const Options& n = one.options;
-        if (p.key == "autoplay")
-            o.bAutoplay = true;
-        else if (p.key == "mission")
-            o.nMission = n.nMission;
-        else if (p.key == "fighter")
-            o.nFighter = n.nFighter;
-        else if (p.key == "seed")
-            o.nSeed = n.nSeed;
-        else if (p.key == "frames")
-            o.nFrames = n.nFrames;
-        o.bBattle = o.bBattle || n.bBattle;
-        o.bSeeded = o.bSeeded || n.bSeeded;
     }
-    // A replay brings its own battle, as on the command line.
-    Options& o = page.options;
-    if (!o.strReplay.empty() &&
-        (o.bAutoplay || o.bBattle || o.bSeeded || o.nFrames || !o.strRecord.empty())) {
-        page.vProblems.push_back("replay=" + o.strReplay +
-                                 " plays the recorded battle; its other options are ignored");
-        const std::string replay = o.strReplay;
-        o = Options{};
-        o.strReplay = replay;
-    }
+    OptionsResult parsed = parseOptions(args);
+    if (!parsed.bOk)
+        refuse(parsed.strError);
+    if (page.strRefused.empty())
+        page.options = parsed.options;
     return page;
 }

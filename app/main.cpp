@@ -5,8 +5,6 @@
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "common/CommonUtil.h"
-#include "common/Random.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayRun.h"
 
@@ -55,8 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvanta: %s\n", problem.c_str());
         return ASSET_PACK_UNUSABLE;
     }
-    CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
-                                              : static_cast<long>(CommonUtil::getCurrentTime()));
+    seedRandomDraws(options);
     REPLAY replay;
     const bool playback = !options.strReplay.empty();
 #ifdef KORVANTA_BOARD_MODULE

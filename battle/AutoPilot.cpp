@@ -8,10 +8,6 @@
 #include "combat/Tags.h"
 #include "combat/TargetTable.h"
 #include "common/GameMath.h"
-#include "enemies/CArmySprite.h"
-#include "enemies/CDrone.h"
-#include "enemies/CEnemySprite.h"
-#include "enemies/CHelicopterSprite.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
@@ -43,16 +39,6 @@ const std::array<eng::Vec2, kDirections> kRing = [] {
     }
     return ring;
 }();
-
-/// The hittable box of the mission's boss: its current part, not its whole
-/// body; empty while it cannot be hurt.
-eng::Rect bossTarget(eng::Node* boss) {
-    const int kind =
-        CBullet::bossClassForLevel(CGlobalData::getSingleton().getCurLevelData().nLevel);
-    // No row for the commandos' boss: it takes no shots; its commandos do.
-    const TARGET_CALLS* calls = TARGET_TABLE::get().forBoss(kind);
-    return calls && calls->isCheck(boss) ? calls->getCurBoundbox(boss) : eng::Rect{};
-}
 
 /// The behaviour kind of the main gun's shots of fighter `kind` (PLAYER_KINDS).
 int mainGunKind(int kind) {
@@ -112,6 +98,8 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
     m_bHasAim = false;
     float bestAim = 1.0e9f;
     const eng::Vec2 half{body.width * 0.5f + SAFE_MARGIN, body.height * 0.5f + SAFE_MARGIN};
+    const TARGET_TABLE& table = TARGET_TABLE::get();
+    const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
     for (eng::Node* child : layer->getChildren()) {
         const int tag = child->getTag();
         if (tag == TAG_PLAYER_BULLET) {
@@ -134,59 +122,38 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             if (box.center().distance(playerPos) > std::min(closing, kSurveyRange))
                 continue;
             m_vThreats.push_back({box.center(), data.direction * data.fSpeed, reach, {}, 0});
-        } else if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER || tag == TAG_ARMY ||
-                   tag == TAG_BOSS || tag == TAG_DRONE) {
-            eng::Rect box = child->getBoundingBox();
-            bool hittable = true;
-            if (tag == TAG_ENEMY_PLANE) {
-                auto* plane = static_cast<CEnemySprite*>(child);
-                if (plane->getState() >= CEnemySprite::ENEMY_STATE_EXPLODING)
-                    continue;
-                hittable = plane->isInScene();
-            }
-            if (tag == TAG_HELICOPTER) {
-                auto* heli = static_cast<CHelicopterSprite*>(child);
-                if (heli->getState() >= CHelicopterSprite::HELI_STATE_EXPLODING)
-                    continue;
-                hittable = heli->isInScene();
-            }
+        } else if (const TARGET_CALLS* row = table.forChild(tag, level)) {
             // Wrecks scroll on for seconds; a hatch still opening takes no shots.
-            if (tag == TAG_ARMY) {
-                auto* unit = static_cast<CArmySprite*>(child);
-                if (unit->getState() >= CArmySprite::ARMY_STATE_EXPLODING)
-                    continue;
+            if (!row->inPlay(child))
+                continue;
+            if (row->groundVelocity) {
                 // Its shells leave the barrel close by at 300 points per
                 // second: too late to dodge, so keep off the gun itself.
                 m_vThreats.push_back({child->getPosition(),
-                                      {0, -unit->getArmyData().fSpeed},
+                                      row->groundVelocity(child),
                                       half + eng::Vec2{kGunReach, kGunReach},
                                       {},
                                       0});
-                if (!unit->isCheck())
-                    continue;
             }
-            if (tag == TAG_ENEMY_PLANE || tag == TAG_HELICOPTER) {
-                // Aircraft ram; ground units and bosses are out of reach.
+            // Aircraft ram; ground units and bosses are out of reach.
+            if (row->bRams)
                 m_vThreats.push_back(aircraftThreat(child, half));
-            }
-            if (tag == TAG_BOSS)
-                box = bossTarget(child);
-            if (tag == TAG_DRONE) {
-                auto* drone = static_cast<CDrone*>(child);
-                box = drone->isCheck() ? drone->getCurBoundbox() : eng::Rect{};
-            }
+            // A boss without a part to hit offers an empty box.
+            if (!row->isCheck(child))
+                continue;
+            const eng::Rect box = row->getCurBoundbox(child);
             if (box.size.width <= 0)
                 continue;
             const eng::Vec2 centre = box.center();
-            if (!hittable || centre.y < playerPos.y + kFireLead || centre.x < 0 ||
-                centre.x > 480.0f || centre.y > 800.0f - GameScene::HUD_BAND)
+            if (centre.y < playerPos.y + kFireLead || centre.x < 0 || centre.x > 480.0f ||
+                centre.y > 800.0f - GameScene::HUD_BAND)
                 continue;
             // The nearest enemy across, with a little weight for the closer in height.
             const float score = std::fabs(centre.x - playerPos.x) + 0.3f * (centre.y - playerPos.y);
             if (score < bestAim) {
                 bestAim = score;
                 m_aimBox = box;
-                m_bAimAtPart = tag == TAG_BOSS || tag == TAG_DRONE;
+                m_bAimAtPart = row->bPartTarget;
                 m_bHasAim = true;
             }
         }

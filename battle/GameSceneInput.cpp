@@ -6,7 +6,7 @@
 #include "app/SceneFlow.h"
 #include "bridge/JavaMessages.h"
 #include "combat/CSuperBomb.h"
-#include "frontend/MenuParts.h"
+#include "common/MenuKeys.h"
 #include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
@@ -131,7 +131,7 @@ void GameScene::fireSuperBomb() {
 }
 
 void GameScene::createKeyControls() {
-    m_pFocus = MenuParts::addMenuFocus(
+    m_pFocus = MenuKeys::addMenuFocus(
         *this,
         [this]() -> eng::Node* {
             return m_pContinueItem->isVisible() ? m_pContinueItem : m_pTouchBackItem;
@@ -150,11 +150,11 @@ void GameScene::pauseForFocusLoss() {
 }
 
 void GameScene::onKeyReleased(eng::KeyCode key) {
-    if (!MenuParts::isDesktop())
+    if (!MenuKeys::isDesktop())
         return;
     const bool paused = m_pContinueItem->isVisible();
     const bool result = m_pTouchBackItem->isVisible();
-    if (MenuParts::isBackKey(key) || key == eng::KeyCode::Pause) {
+    if (MenuKeys::isBackKey(key) || key == eng::KeyCode::Pause) {
         if (paused)
             continueCallback(m_pContinueItem);
         else if (result && key != eng::KeyCode::Pause)

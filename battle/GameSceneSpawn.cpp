@@ -4,30 +4,39 @@
 
 #include "battle/GameScene.h"
 
+#include "combat/Tags.h"
+#include "combat/TargetTable.h"
 #include "common/Random.h"
-#include "enemies/CArmySprite.h"
-#include "enemies/CBoss.h"
-#include "enemies/CBossFive.h"
-#include "enemies/CBossFour.h"
-#include "enemies/CBossSeven.h"
-#include "enemies/CBossSix.h"
-#include "enemies/CBossThree.h"
-#include "enemies/CBossTwo.h"
-#include "enemies/CEnemySprite.h"
-#include "enemies/CHelicopterSprite.h"
+#include "enemies/EnemyTypes.h"
 #include "state/GlobalData.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-constexpr int Z_ARMY = 11;
-constexpr int Z_AIRCRAFT = 31;
-constexpr int Z_BOSS = 34;
 constexpr int ENDLESS_LEVEL = 8;
 /// The endless mission draws its bosses from kinds 2 to 7.
 constexpr int ENDLESS_BOSS_CHOICES = 6;
 constexpr int ENDLESS_FIRST_BOSS = 2;
+
+/// What an aircraft kind of a script is built as: the class (by its tag)
+/// and, for the aircraft, the weapon. Mines (and unknown kinds) spawn
+/// nothing: only mine layers drop them.
+struct SCRIPT_AIRCRAFT {
+    int nTag;
+    ENEMY_WEAPON eWeapon;
+};
+constexpr SCRIPT_AIRCRAFT SCRIPT_AIRCRAFT_KINDS[] = {
+    {TAG_ENEMY_PLANE, WEAPON_SINGLE_SHOT},  // ENEMY_PLANE_01
+    {TAG_ENEMY_PLANE, WEAPON_SINGLE_SHOT},  // ENEMY_PLANE_02
+    {TAG_ENEMY_PLANE, WEAPON_SINGLE_SHOT},  // ENEMY_PLANE_03
+    {TAG_ENEMY_PLANE, WEAPON_SINGLE_SHOT},  // ENEMY_PLANE_04
+    {TAG_HELICOPTER, WEAPON_NONE},          // ENEMY_HELI_GUNSHIP: its own guns
+    {TAG_HELICOPTER, WEAPON_NONE},          // ENEMY_HELI_ROCKET: its own rockets
+    {TAG_ENEMY_PLANE, WEAPON_MINE_LAYER},   // ENEMY_MINE_LAYER
+    {TAG_ENEMY_PLANE, WEAPON_AIMED_REPEAT}, // ENEMY_HEAVY_PLANE
+};
 
 } // namespace
 
@@ -50,37 +59,22 @@ void GameScene::spawnScripts() {
 }
 
 void GameScene::spawnAircraft(const FLY_DATA& fly) {
-    ENEMY_WEAPON weapon;
-    switch (fly.nKind) {
-    case ENEMY_PLANE_01:
-    case ENEMY_PLANE_02:
-    case ENEMY_PLANE_03:
-    case ENEMY_PLANE_04:
-        weapon = WEAPON_SINGLE_SHOT;
-        break;
-    case ENEMY_HELI_GUNSHIP:
-    case ENEMY_HELI_ROCKET:
-        if (CHelicopterSprite* heli =
-                CHelicopterSprite::createHeli(static_cast<ENEMY_KINDS>(fly.nKind), fly))
-            addChild(heli, Z_AIRCRAFT);
+    if (fly.nKind < 0 || fly.nKind >= static_cast<int>(std::size(SCRIPT_AIRCRAFT_KINDS)))
         return;
-    case ENEMY_MINE_LAYER:
-        weapon = WEAPON_MINE_LAYER;
-        break;
-    case ENEMY_HEAVY_PLANE:
-        weapon = WEAPON_AIMED_REPEAT;
-        break;
-    default:
-        return; // mines and unknown kinds spawn nothing
-    }
-    if (CEnemySprite* enemy =
-            CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(fly.nKind), fly, weapon))
-        addChild(enemy, Z_AIRCRAFT);
+    const SCRIPT_AIRCRAFT& built = SCRIPT_AIRCRAFT_KINDS[fly.nKind];
+    const TARGET_CALLS* row = TARGET_TABLE::get().forTag(built.nTag);
+    if (!row || !row->createFlying)
+        return;
+    if (eng::Node* aircraft = row->createFlying(fly, built.eWeapon))
+        addChild(aircraft, row->nZOrder);
 }
 
 void GameScene::spawnArmy(const LAND_DATA& land) {
-    if (CArmySprite* army = CArmySprite::createArmy(static_cast<ARMY_KINDS>(land.nKind), land))
-        addChild(army, Z_ARMY);
+    const TARGET_CALLS* row = TARGET_TABLE::get().forTag(TAG_ARMY);
+    if (!row || !row->createLanding)
+        return;
+    if (eng::Node* army = row->createLanding(land))
+        addChild(army, row->nZOrder);
 }
 
 int GameScene::endlessBossKind(float r) {
@@ -98,32 +92,9 @@ void GameScene::spawnBoss() {
         CGlobalData::getSingleton().setEndlessBossID(kind);
     }
     // Any other kind brings no boss; the mission then waits in the boss state.
-    eng::Node* boss = nullptr;
-    switch (kind) {
-    case BOSS_01:
-        boss = CBoss::createBoss(BOSS_01);
-        break;
-    case BOSS_02:
-        boss = CBossTwo::createBoss();
-        break;
-    case BOSS_03:
-        boss = CBossThree::createBoss();
-        break;
-    case BOSS_04:
-        boss = CBossFour::createBoss();
-        break;
-    case BOSS_05:
-        boss = CBossFive::createBoss();
-        break;
-    case BOSS_06:
-        boss = CBossSix::createBoss();
-        break;
-    case BOSS_07:
-        boss = CBossSeven::createBoss();
-        break;
-    default:
-        break;
-    }
-    if (boss)
-        addChild(boss, Z_BOSS);
+    const TARGET_CALLS* row = TARGET_TABLE::get().forBoss(kind);
+    if (!row || !row->createBoss)
+        return;
+    if (eng::Node* boss = row->createBoss())
+        addChild(boss, row->nZOrder);
 }

@@ -1,11 +1,12 @@
 // The cost of the battle's logic: one frame of a boss fight, the hit tests
-// of many projectiles, and a whole mission flown headless by the autoplay
-// pilot, against real time.
+// of many projectiles, a super bomb clearing a crowded layer, and a whole
+// mission flown headless by the autoplay pilot, against real time.
 
 #include "battle/AutoPilot.h"
 #include "battle/GameScene.h"
 #include "bench/boss_fight.h"
 #include "combat/CBullet.h"
+#include "combat/CSuperBomb.h"
 #include "combat/Tags.h"
 #include "common/Random.h"
 #include "enemies/CEnemySprite.h"
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +137,62 @@ void BM_ProjectileHits(benchmark::State& state) {
     state.SetLabel("target: 1600 at most 10x the 200 case and 0.5 ms");
 }
 BENCHMARK(BM_ProjectileHits)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// One super bomb on N aircraft: from its drop until the last of them has
+// exploded and left the layer (with its badges, shadow and schedules) and
+// the bomb itself is gone, about 80 frames. Every aircraft dies, so the
+// frames grow with N; the time per aircraft stays flat when removing one
+// costs the same however many nodes the layer and the scheduler hold.
+void BM_SuperBomb(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    eng::setLogSink([](const std::string&) {});
+    double frames = 0, nodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::Layer* layer = plainBattleLayer(engine);
+        for (int i = 0; i < count; ++i) {
+            FLY_DATA fly;
+            fly.nAttitude = ATTITUDE_NONE;
+            // A grid over the open screen, below the heads-up band.
+            fly.startPos = {12.0f + 12.0f * static_cast<float>(i % 38),
+                            100.0f + 600.0f * static_cast<float>(i / 38) /
+                                         static_cast<float>(count / 38 + 1)};
+            fly.nKind = i % 4;
+            if (CEnemySprite* e =
+                    CEnemySprite::createEnemy(static_cast<ENEMY_KINDS>(i % 4), fly, WEAPON_NONE))
+                layer->addChild(e, 31);
+        }
+        engine.step(1);
+        nodes += static_cast<double>(layer->getChildren().size());
+        state.ResumeTiming();
+
+        layer->addChild(CSuperBomb::createSuperBomb(), CSuperBomb::BOMB_Z);
+        int n = 0;
+        for (; n < 600 && !layer->getChildren().empty(); ++n)
+            engine.step(1);
+        frames += n;
+        if (!layer->getChildren().empty()) {
+            state.SkipWithError("the layer did not clear");
+            break;
+        }
+    }
+    eng::setLogSink({});
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frames"] = frames / runs;
+    state.counters["nodes"] = nodes / runs;
+    // Seconds per aircraft: flat as N grows when the work is linear.
+    state.counters["per_aircraft"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("target: per_aircraft flat from 250 to 2000");
+}
+BENCHMARK(BM_SuperBomb)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Mission 1 from start to end (or 200 s of battle time) with the pilot.
 void BM_HeadlessMission(benchmark::State& state) {

@@ -4,17 +4,22 @@
 # flies a mission: CPU per shown frame from /proc, peak memory (VmHWM), the
 # intervals between presented frames (the renderer's present log), texture
 # switches per frame; and a headless mission's whole-process time and peak
-# memory, screenshot included. Prints one table.
+# memory, screenshot included. As a yardstick, Debian's chromium-bsu (a
+# scrolling shooter on OpenGL, here Mesa's software rasteriser) runs its
+# title screen in a 512 x 384 window under the same conditions in the same
+# run, its frames counted by bench/swap_log.c; the game's CPU per frame is
+# also given as a share of it. Prints one table.
 #
 #   bench/measure_window.sh [--build DIR] [--missions "1 7"] [--warmup S]
 #                           [--duration S] [--cpus 0,1] [--seed N]
-#                           [--renderer software|accelerated]
+#                           [--renderer software|accelerated] [--no-yardstick]
 #
 # Without --renderer the game chooses as it does for a player (see README);
 # the table names the renderer each run drew with.
 #
-# Needs xvfb-run, taskset and python3. The machine's other load shows in the
-# figures: repeat runs and compare ranges.
+# Needs xvfb-run, taskset, cc and python3; the yardstick needs chromium-bsu
+# (apt-get install chromium-bsu), and is left out without it. The machine's
+# other load shows in the figures: repeat runs and compare ranges.
 set -euo pipefail
 
 build=build
@@ -24,6 +29,7 @@ duration=60
 cpus=0,1
 seed=7
 renderer=
+yardstick=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
@@ -33,7 +39,8 @@ while [ $# -gt 0 ]; do
     --cpus) cpus=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --renderer) renderer=$2; shift 2 ;;
-    -h | --help) sed -n 2,18p "$0"; exit 0 ;;
+    --no-yardstick) yardstick=0; shift ;;
+    -h | --help) sed -n 2,23p "$0"; exit 0 ;;
     *) echo "measure_window: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -41,6 +48,7 @@ game=$(realpath "$build/korvanta")
 [ -x "$game" ] || { echo "measure_window: no game at $game" >&2; exit 1; }
 
 [ -n "$renderer" ] && export KORVANTA_RENDERER=$renderer
+export YARDSTICK=$yardstick SWAP_SOURCE=$(dirname "$(realpath "$0")")/swap_log.c
 export GAME=$game MISSIONS=$missions WARMUP=$warmup DURATION=$duration CPUS=$cpus SEED=$seed
 exec python3 - <<'EOF'
 import os, resource, shutil, signal, subprocess, tempfile, time
@@ -74,20 +82,22 @@ def percentile(sorted_values, p):
     return sorted_values[i]
 
 
-def window_run(mission):
-    log = os.path.join(work, f"present-{mission}.log")
-    pidfile = os.path.join(work, f"pid-{mission}")
-    env = dict(os.environ, KORVANTA_PRESENT_LOG=log)
-    # The wrapper shell names the game's process id, then becomes the game.
-    inner = f'echo $$ > {pidfile}; exec {game} --autoplay --mission {mission} --seed {seed}'
+def watch(name, command, log, env=None):
+    """Runs `command` (its words; it may be a shell line) under xvfb-run on
+    the cores, warms up, then measures for the duration: CPU seconds, peak
+    memory and the shown frames' time stamps from `log` (first field)."""
+    pidfile = os.path.join(work, f"pid-{name}")
+    errfile = os.path.join(work, f"err-{name}")
+    # The wrapper shell names the measured process's id, then becomes it.
+    inner = f"echo $$ > {pidfile}; exec {command}"
     proc = subprocess.Popen(
         ["taskset", "-c", cpus, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
          "sh", "-c", inner],
-        env=env, stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, f"err-{mission}"), "w"))
+        env=env or os.environ, stdout=subprocess.DEVNULL, stderr=open(errfile, "w"))
     deadline = time.monotonic() + 20
     while not (os.path.exists(pidfile) and open(pidfile).read().strip()):
         if time.monotonic() > deadline or proc.poll() is not None:
-            raise SystemExit(f"measure_window: mission {mission} did not start")
+            raise SystemExit(f"measure_window: {name} did not start")
         time.sleep(0.05)
     pid = int(open(pidfile).read())
     time.sleep(warmup)
@@ -96,27 +106,25 @@ def window_run(mission):
     t1, c1 = time.clock_gettime_ns(time.CLOCK_MONOTONIC), cpu_seconds(pid)
     hwm = status_kb(pid, "VmHWM")
     os.kill(pid, signal.SIGTERM)  # SDL turns it into a quit: the log is closed cleanly
-    proc.wait(timeout=30)
-    renderer = "unknown"
-    with open(os.path.join(work, f"err-{mission}")) as f:
-        for line in f:
-            # "desktop: W x H window, W x H pixels, NAME renderer[ with vsync]"
-            if line.startswith("desktop: ") and " renderer" in line:
-                renderer = line.split(", ")[-1].strip()
-
-    stamps, switches, draws = [], [], []
-    with open(log) as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) >= 3 and t0 <= int(parts[0]) <= t1:
-                stamps.append(int(parts[0]))
-                switches.append(int(parts[1]))
-                draws.append(int(parts[2]))
+    try:
+        proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        os.kill(pid, signal.SIGKILL)
+        proc.wait(timeout=30)
+    rows = []
+    if os.path.exists(log):
+        with open(log) as f:
+            for line in f:
+                parts = line.split()
+                if parts and t0 <= int(parts[0]) <= t1:
+                    rows.append(parts)
+    stamps = [int(r[0]) for r in rows]
     shown = len(stamps)
     intervals = sorted((b - a) / 1e6 for a, b in zip(stamps, stamps[1:]))
     minutes = (t1 - t0) / 6e10
     return {
-        "renderer": renderer,
+        "rows": rows,
+        "errors": errfile,
         "cpu_ms": (c1 - c0) * 1000 / shown if shown else float("nan"),
         "fps": shown / ((t1 - t0) / 1e9),
         "hwm_mb": hwm / 1024,
@@ -125,9 +133,44 @@ def window_run(mission):
         "max": intervals[-1] if intervals else float("nan"),
         "over20": sum(1 for i in intervals if i > 20) / minutes,
         "over25": sum(1 for i in intervals if i > 25) / minutes,
-        "switches": sum(switches) / shown if shown else float("nan"),
-        "draws": sum(draws) / shown if shown else float("nan"),
     }
+
+
+def window_run(mission):
+    log = os.path.join(work, f"present-{mission}.log")
+    env = dict(os.environ, KORVANTA_PRESENT_LOG=log)
+    run = watch(f"mission-{mission}", f"{game} --autoplay --mission {mission} --seed {seed}",
+                log, env)
+    run["renderer"] = "unknown"
+    with open(run["errors"]) as f:
+        for line in f:
+            # "desktop: W x H window, W x H pixels, NAME renderer[ with vsync]"
+            if line.startswith("desktop: ") and " renderer" in line:
+                run["renderer"] = line.split(", ")[-1].strip()
+    shown = len(run["rows"])
+    for key, field in (("switches", 1), ("draws", 2)):
+        run[key] = sum(int(r[field]) for r in run["rows"]) / shown if shown else float("nan")
+    return run
+
+
+def yardstick_run():
+    """chromium-bsu's title screen at 512 x 384, or None without it."""
+    if os.environ["YARDSTICK"] != "1":
+        return None
+    bsu = shutil.which("chromium-bsu") or "/usr/games/chromium-bsu"
+    if not os.access(bsu, os.X_OK):
+        print("measure_window: no chromium-bsu (apt-get install chromium-bsu); "
+              "the yardstick is left out")
+        return None
+    shim = os.path.join(work, "swap_log.so")
+    subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", shim, os.environ["SWAP_SOURCE"],
+                    "-ldl"], check=True)
+    log = os.path.join(work, "swap.log")
+    home = os.path.join(work, "home")  # its settings and scores stay in the scratch folder
+    os.makedirs(home)
+    env = dict(os.environ, HOME=home, SWAP_LOG=log)
+    # Preloaded only into the game, not into xvfb-run's server.
+    return watch("chromium-bsu", f"env LD_PRELOAD={shim} {bsu} -w -na -v 0", log, env)
 
 
 def headless_run():
@@ -143,6 +186,7 @@ def headless_run():
 
 
 runs = {m: window_run(m) for m in missions}
+bsu = yardstick_run()
 head = headless_run()
 shutil.rmtree(work, ignore_errors=True)
 
@@ -157,9 +201,16 @@ print(f"\nwindow: {warmup:g} s warm-up, then {duration:g} s, cores {cpus}, seed 
 print(f"renderer: {' / '.join(runs[m]['renderer'] for m in missions)}\n")
 print("| figure | measured | goal |")
 print("|---|---|---|")
-print(f"| CPU per shown frame, mission {names} | {each('cpu_ms', '{:.2f}')} ms | <= 3.5 ms |")
+print(f"| CPU per shown frame, mission {names} | {each('cpu_ms', '{:.2f}')} ms | "
+      f"<= 0.12 x chromium-bsu's |")
+if bsu:
+    share = " / ".join(f"{runs[m]['cpu_ms'] / bsu['cpu_ms']:.3f}" for m in missions)
+    print(f"| chromium-bsu (512 x 384 title screen), CPU per shown frame | "
+          f"{bsu['cpu_ms']:.2f} ms at {bsu['fps']:.1f} frames a second, {bsu['hwm_mb']:.0f} MB, "
+          f"intervals p50 / p99 {bsu['p50']:.1f} / {bsu['p99']:.1f} ms | yardstick |")
+    print(f"| the game's CPU per frame as a share of chromium-bsu's | {share} | <= 0.12 |")
 print(f"| frames shown per second | {each('fps', '{:.1f}')} | 60 |")
-print(f"| peak memory (VmHWM) in the window | {each('hwm_mb', '{:.0f}')} MB | <= 100 MB |")
+print(f"| peak memory (VmHWM) in the window | {each('hwm_mb', '{:.0f}')} MB | <= 48 MB |")
 print(f"| frame interval p50 / p99 / max | "
       + " ; ".join(f"{runs[m]['p50']:.1f} / {runs[m]['p99']:.1f} / {runs[m]['max']:.1f}"
                    for m in missions) + " ms | p99 <= 18 ms, max <= 25 ms |")

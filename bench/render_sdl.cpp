@@ -13,8 +13,8 @@
 #include "engine/headless.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/src/core/show_all.h"
 #include "engine/src/sdl/sdl_renderer.h"
-#include "engine/src/sdl/show_all.h"
 #include "engine/widgets.h"
 
 #include <SDL2/SDL.h>
@@ -125,7 +125,7 @@ void nudge(Battle& b, int frame) {
 // The same quads as SDL vertices, exactly as our renderer places them.
 void rawVertices(const eng::RenderQueue& queue, std::vector<SDL_Vertex>& vertices,
                  std::vector<int>& indices) {
-    const eng::sdl::ShowAllView view = eng::sdl::showAll({480, 800}, kWidth, kHeight);
+    const eng::ShowAllView view = eng::showAll({480, 800}, kWidth, kHeight);
     vertices.clear();
     indices.clear();
     for (const eng::Quad& q : queue.quads()) {

@@ -18,7 +18,7 @@ void send(const std::string& name, const eng::MessageParams& params = {}) {
 } // namespace
 
 std::string marketURL(const std::string& packageId) {
-    return "market://details?id=" + packageId;
+    return MARKET_DETAILS + packageId;
 }
 
 void openURL(const std::string& url) {

@@ -9,7 +9,10 @@ namespace JavaMessages {
 /// The Rate button's address; the Java side turns it into the store's rating page.
 inline constexpr const char* COMMENT_URL = "comment_url";
 
-/// "market://details?id=" followed by the package id: the store page of an app.
+/// The store link of an app is this followed by its package id.
+inline constexpr const char* MARKET_DETAILS = "market://details?id=";
+
+/// MARKET_DETAILS followed by the package id: the store page of an app.
 std::string marketURL(const std::string& packageId);
 
 /// "openURL" with "url": opens a store page or a web address.

@@ -1,5 +1,8 @@
 #include "bridge/StoreLinks.h"
 
+#include "bridge/JavaMessages.h"
+#include "bridge/RecommendList.h"
+#include "engine/bridge.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -36,39 +39,39 @@ std::string percentEncoded(const std::string& text) {
 
 } // namespace
 
-bool isSafeHost(const std::string& host) {
-    if (host.empty() || host.size() > 253)
-        return false;
-    bool partStart = true;
-    for (char c : host) {
-        const bool alnum =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (c == '.') {
-            if (partStart)
-                return false;
-            partStart = true;
-        } else if (alnum || (c == '-' && !partStart)) {
-            partStart = false;
-        } else {
-            return false;
-        }
+std::string webBase() {
+    std::string host = eng::Director::get().settings().getString(WEB_HOST_KEY, DEFAULT_WEB_HOST);
+    if (!eng::isHostName(host)) {
+        eng::log("settings: %s is not a host name; using %s", WEB_HOST_KEY, DEFAULT_WEB_HOST);
+        host = DEFAULT_WEB_HOST;
     }
-    return !partStart;
+    return "https://" + host;
+}
+
+std::string appPageURL(const std::string& packageId) {
+    return webBase() + "/details?id=" + packageId;
 }
 
 std::string publisherSearchURL() {
     const eng::Settings& settings = eng::Director::get().settings();
-    std::string host = settings.getString(HOST_KEY, DEFAULT_HOST);
-    if (!isSafeHost(host)) {
-        eng::log("settings: %s is not a host name; using %s", HOST_KEY, DEFAULT_HOST);
-        host = DEFAULT_HOST;
-    }
     std::string publisher = settings.getString(PUBLISHER_KEY, DEFAULT_PUBLISHER);
     if (publisher.empty() || publisher.size() > MAX_PUBLISHER_LENGTH) {
         eng::log("settings: %s is empty or too long; using %s", PUBLISHER_KEY, DEFAULT_PUBLISHER);
         publisher = DEFAULT_PUBLISHER;
     }
-    return "https://" + host + "/search?q=pub:" + percentEncoded(publisher);
+    return webBase() + "/search?q=pub:" + percentEncoded(publisher);
+}
+
+std::string browserAddress(const std::string& url) {
+    if (url == JavaMessages::COMMENT_URL)
+        return appPageURL(GAME_PACKAGE);
+    const std::string prefix = JavaMessages::MARKET_DETAILS;
+    if (url.starts_with(prefix)) {
+        const std::string packageId = url.substr(prefix.size());
+        if (RecommendList::isSafePackageId(packageId))
+            return appPageURL(packageId);
+    }
+    return url;
 }
 
 } // namespace StoreLinks

@@ -8,10 +8,10 @@ set_target_properties(korvanta PROPERTIES ENABLE_EXPORTS ON)
 add_library(korvanta_window MODULE app/desktop/WindowModule.cpp ${ENGINE_SDL_SOURCES})
 target_link_libraries(korvanta_window PRIVATE PkgConfig::SDL2)
 # The offscreen frame and what it draws with: the backend without its window,
-# display, pacing, input and sound (a new drawing file comes in by itself).
+# display, pacing, input, sound and browser (a new drawing file comes in by itself).
 set(ENGINE_SDL_SHOT_SOURCES ${ENGINE_SDL_SOURCES})
 list(FILTER ENGINE_SDL_SHOT_SOURCES EXCLUDE REGEX
-  "/(desktop_platform|desktop_window|display|frame_pacer|vsync_check|renderer_choice|sdl_input|sdl_audio|audio_limiter)\\.cpp$")
+  "/(desktop_platform|desktop_window|display|frame_pacer|vsync_check|renderer_choice|sdl_input|sdl_audio|audio_limiter|sdl_open_url)\\.cpp$")
 add_library(korvanta_shot MODULE app/desktop/ShotModule.cpp ${ENGINE_SDL_SHOT_SOURCES})
 target_link_libraries(korvanta_shot PRIVATE PkgConfig::SDL2_PICTURES)
 foreach(module korvanta_window korvanta_shot)

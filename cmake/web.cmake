@@ -38,8 +38,8 @@ target_include_directories(korvanta_math PUBLIC ${CMAKE_SOURCE_DIR})
 # --- Engine ------------------------------------------------------------------
 file(GLOB ENGINE_WEB_SOURCES CONFIGURE_DEPENDS
   engine/src/core/*.cpp engine/src/headless/*.cpp engine/src/web/*.cpp)
-# The desktop's XML parser is replaced by the browser's.
-list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/core/xml_pugi\\.cpp$")
+# The desktop's XML parser and picture decoder are replaced by the browser's.
+list(FILTER ENGINE_WEB_SOURCES EXCLUDE REGEX "/core/(xml_pugi|picture_decode_png)\\.cpp$")
 add_library(engine_core STATIC ${ENGINE_WEB_SOURCES})
 target_include_directories(engine_core PUBLIC engine/include PRIVATE engine/src)
 target_include_directories(engine_core SYSTEM PRIVATE ${WEB_INCLUDE})

@@ -11,27 +11,19 @@
 
 namespace {
 
-/// The first node of `nodes` whose own box overlaps `box` and that answers
-/// isCheck; null when none does. Both tests only look, so the cheaper box
-/// test goes first.
-eng::Node* firstByNodeBox(const std::vector<eng::Node*>& nodes, const TARGET_CALLS* calls,
-                          const eng::Rect& box) {
+/// The first node of `nodes` (of the class `calls` names) that answers
+/// isCheck and whose hit rectangle overlaps `box`; null when none does.
+/// Both tests only look, so for a class hit through its node's own box the
+/// cheaper box test goes first.
+eng::Node* firstHit(const std::vector<eng::Node*>& nodes, const TARGET_CALLS* calls,
+                    const eng::Rect& box) {
     if (!calls)
         return nullptr;
-    for (eng::Node* node : nodes)
-        if (box.intersects(node->getBoundingBox()) && calls->isCheck(node))
+    for (eng::Node* node : nodes) {
+        if (calls->bPartTarget ? calls->isCheck(node) && box.intersects(calls->getCurBoundbox(node))
+                               : box.intersects(node->getBoundingBox()) && calls->isCheck(node))
             return node;
-    return nullptr;
-}
-
-/// The same for bosses and drones, whose hit rectangle is not their node's box.
-eng::Node* firstByHitBox(const std::vector<eng::Node*>& nodes, const TARGET_CALLS* calls,
-                         const eng::Rect& box) {
-    if (!calls)
-        return nullptr;
-    for (eng::Node* node : nodes)
-        if (calls->isCheck(node) && box.intersects(calls->getCurBoundbox(node)))
-            return node;
+    }
     return nullptr;
 }
 
@@ -47,31 +39,22 @@ eng::Node* firstRocket(const std::vector<eng::Node*>& rockets, const eng::Rect& 
 
 } // namespace
 
-int CBullet::bossClassForLevel(int level) {
-    if (level == 8)
-        level = CGlobalData::getSingleton().getEndlessBossID();
-    // Mission 1's boss is a wave of commandos: projectiles pass through it.
-    return level >= 2 && level <= 7 ? level : 0;
-}
-
 bool CBullet::hitAsPlayerBullet(CTargetLists& lists, const eng::Rect& box) {
     const TARGET_TABLE& table = TARGET_TABLE::get();
     // Each list gives its first hit; the one earliest in the layer's child
     // order is the target a walk of all the children would have met first.
     struct CANDIDATE {
-        int tag;
+        const TARGET_CALLS* calls; // null for an enemy rocket
         eng::Node* node;
     };
+    auto firstOf = [&](int tag) {
+        const TARGET_CALLS* calls = table.forChild(tag, m_nLevel);
+        return CANDIDATE{calls, firstHit(lists.tagged(tag), calls, box)};
+    };
     const CANDIDATE found[] = {
-        {TAG_ENEMY_PLANE,
-         firstByNodeBox(lists.tagged(TAG_ENEMY_PLANE), table.forTag(TAG_ENEMY_PLANE), box)},
-        {TAG_ARMY, firstByNodeBox(lists.tagged(TAG_ARMY), table.forTag(TAG_ARMY), box)},
-        {TAG_HELICOPTER,
-         firstByNodeBox(lists.tagged(TAG_HELICOPTER), table.forTag(TAG_HELICOPTER), box)},
-        {TAG_BOSS,
-         firstByHitBox(lists.tagged(TAG_BOSS), table.forBoss(bossClassForLevel(m_nLevel)), box)},
-        {TAG_DRONE, firstByHitBox(lists.tagged(TAG_DRONE), table.forTag(TAG_DRONE), box)},
-        {TAG_ENEMY_BULLET, firstRocket(lists.enemyRockets(), box)},
+        firstOf(TAG_ENEMY_PLANE), firstOf(TAG_ARMY),
+        firstOf(TAG_HELICOPTER),  firstOf(TAG_BOSS),
+        firstOf(TAG_DRONE),       {nullptr, firstRocket(lists.enemyRockets(), box)},
     };
     const CANDIDATE* first = nullptr;
     for (const CANDIDATE& c : found)
@@ -80,29 +63,15 @@ bool CBullet::hitAsPlayerBullet(CTargetLists& lists, const eng::Rect& box) {
     if (!first)
         return false;
 
-    eng::Node* target = first->node;
-    switch (first->tag) {
-    case TAG_ENEMY_PLANE:
-    case TAG_ARMY:
-    case TAG_HELICOPTER:
-        m_nState = BULLET_STATE_REMOVE;
-        table.forTag(first->tag)->underAttack(target, m_data.nAttack);
-        // Only hits on aircraft, helicopters and ground units charge the bomb.
-        CGlobalData::getSingleton().addBombPercentage();
-        return true;
-    case TAG_BOSS:
-        table.forBoss(bossClassForLevel(m_nLevel))->underAttack(target, m_data.nAttack);
-        m_nState = BULLET_STATE_REMOVE;
-        return true;
-    case TAG_DRONE:
-        table.drone.underAttack(target, m_data.nAttack);
-        m_nState = BULLET_STATE_REMOVE;
-        return true;
-    default:
-        static_cast<CBullet*>(target)->underAttack(m_data.nAttack);
-        m_nState = BULLET_STATE_REMOVE;
+    m_nState = BULLET_STATE_REMOVE;
+    if (!first->calls) {
+        static_cast<CBullet*>(first->node)->underAttack(m_data.nAttack);
         return true;
     }
+    first->calls->underAttack(first->node, m_data.nAttack);
+    if (first->calls->bChargesBomb)
+        CGlobalData::getSingleton().addBombPercentage();
+    return true;
 }
 
 bool CBullet::hitAsEnemyBullet(eng::Node* player) {

@@ -65,11 +65,6 @@ public:
     /// Heading of a direction in clockwise degrees, 0 = up. The zero vector
     /// gives 0, and a level direction gives exactly 90 or 270 (-90).
     static float headingOf(eng::Vec2 d);
-    /// The boss class a projectile fired in `level` damages: 2 to 7, or 0 when
-    /// it passes through (mission 1's boss, unknown numbers). Mission 8 asks
-    /// for the endless boss.
-    static int bossClassForLevel(int level);
-
     // Read-only views for the weapons, the pilot and tests.
     int getState() const { return m_nState; }
     const BULLET_DATA& getData() const { return m_data; }

@@ -1,8 +1,12 @@
 #include "combat/TargetTable.h"
 
 #include "combat/Tags.h"
+#include "state/GlobalData.h"
 
 namespace {
+
+/// Mission 8 is endless: it draws its bosses from the other missions'.
+constexpr int ENDLESS_LEVEL = 8;
 
 TARGET_TABLE& table() {
     static TARGET_TABLE rows;
@@ -33,7 +37,17 @@ const TARGET_CALLS* TARGET_TABLE::forTag(int tag) const {
 const TARGET_CALLS* TARGET_TABLE::forBoss(int kind) const {
     if (kind < 0 || kind >= BOSS_ROWS)
         return nullptr;
-    return filled(bosses[static_cast<size_t>(kind)]);
+    const TARGET_CALLS& row = bosses[static_cast<size_t>(kind)];
+    return row.known() || row.createBoss ? &row : nullptr;
+}
+
+const TARGET_CALLS* TARGET_TABLE::forChild(int tag, int level) const {
+    if (tag != TAG_BOSS)
+        return forTag(tag);
+    const int kind =
+        level == ENDLESS_LEVEL ? CGlobalData::getSingleton().getEndlessBossID() : level;
+    const TARGET_CALLS* row = forBoss(kind);
+    return row && row->known() ? row : nullptr;
 }
 
 const TARGET_TABLE& TARGET_TABLE::get() {

@@ -5,18 +5,7 @@
 // or not they were shot down.
 
 #include "engine/engine.h"
-
-/// The boss of each mission (the mission number for 1 to 7).
-enum BOSS_KINDS : int {
-    BOSS_01 = 1,      ///< CBoss, the commando wave
-    BOSS_02 = 2,      ///< CBossTwo
-    BOSS_03 = 3,      ///< CBossThree
-    BOSS_04 = 4,      ///< CBossFour
-    BOSS_05 = 5,      ///< CBossFive
-    BOSS_06 = 6,      ///< CBossSix
-    BOSS_07 = 7,      ///< CBossSeven with its drones
-    BOSS_ENDLESS = 8, ///< the endless mission draws one of 2 to 7
-};
+#include "state/GameTypes.h"
 
 class CBoss : public eng::Node {
 public:

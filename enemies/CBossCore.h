@@ -13,6 +13,8 @@ class CBossCore {
 public:
     /// Values of m_nState every machine boss shares.
     enum { STATE_ENTERING = 1, STATE_DYING = 11 };
+    /// Values of m_nPhase, the coarse life of a boss.
+    enum { PHASE_ANNOUNCED = 2, PHASE_FIGHTING = 6, PHASE_DYING = 7, PHASE_GONE = 9 };
 
     /// Stops the level music: a boss is made as its warning begins.
     CBossCore();

@@ -126,27 +126,6 @@ eng::Vec2 MenuParts::lowerRight(eng::Size win, eng::Size item) {
             CORNER_MARGIN * item.height - win.height / 2};
 }
 
-bool MenuParts::isDesktop() {
-    return eng::Director::get().getInputKind() == eng::InputKind::Desktop;
-}
-
-bool MenuParts::isBackKey(eng::KeyCode key) {
-    return key == eng::KeyCode::Back || key == eng::KeyCode::Backspace || key == eng::KeyCode::Menu;
-}
-
-eng::MenuFocus* MenuParts::addMenuFocus(eng::Node& layer, std::function<eng::Node*()> preferred,
-                                        int z, bool showAtOnce) {
-    if (!isDesktop())
-        return nullptr;
-    eng::MenuFocus* focus = eng::MenuFocus::create(FOCUS_FRAME, FOCUS_COLOR);
-    if (!focus)
-        return nullptr; // the frame's absence is logged; the mouse still works
-    focus->setPreferred(std::move(preferred));
-    focus->setShowAtOnce(showAtOnce);
-    layer.addChild(focus, z);
-    return focus;
-}
-
 void MenuParts::screenKey(eng::KeyCode key, eng::MenuFocus* focus,
                           const std::function<void()>& back) {
     if (!isDesktop())

@@ -4,6 +4,7 @@
 // sound, the backdrop the screens share (top bar, background, centred menu,
 // Back button) and the column of locked buttons of the two selection screens.
 
+#include "common/MenuKeys.h"
 #include "engine/engine.h"
 
 #include <functional>
@@ -93,21 +94,16 @@ eng::Vec2 lowerRight(eng::Size win, eng::Size item);
 // --- Keys on the desktop ----------------------------------------------------------
 /// The keyboard highlight lies under the top bar, above every page.
 inline constexpr int Z_FOCUS = Z_BANNER - 1;
-/// The small solid picture the highlight is drawn with, and its colour.
-inline constexpr const char* FOCUS_FRAME = "FocusBar.png";
-inline constexpr eng::Color3 FOCUS_COLOR{255, 214, 64};
 
-/// True where the desktop's keys hold: Escape and Backspace step back one
-/// screen, the arrows move through the menus, Return and Space press.
-bool isDesktop();
-/// Whether `key` is one of the back keys (Escape, Backspace, the menu key).
-bool isBackKey(eng::KeyCode key);
-/// On the desktop, the keyboard highlight over the buttons of `layer`
-/// (added at `z`), first shown on what `preferred` names, at once when the
-/// player arrives with the keys and `showAtOnce`; null on a touch screen or
-/// when its picture is missing.
-eng::MenuFocus* addMenuFocus(eng::Node& layer, std::function<eng::Node*()> preferred,
-                             int z = Z_FOCUS, bool showAtOnce = true);
+using MenuKeys::isBackKey;
+using MenuKeys::isDesktop;
+/// The keyboard highlight of a menu screen (MenuKeys::addMenuFocus), by
+/// default under the top bar and shown at once.
+inline eng::MenuFocus* addMenuFocus(eng::Node& layer, std::function<eng::Node*()> preferred,
+                                    int z = Z_FOCUS, bool showAtOnce = true) {
+    return MenuKeys::addMenuFocus(layer, std::move(preferred), z, showAtOnce);
+}
+
 /// A screen's desktop keys: the back keys run `back`, the rest go to
 /// `focus` (which may be null). Nothing happens on a touch screen.
 void screenKey(eng::KeyCode key, eng::MenuFocus* focus, const std::function<void()>& back);

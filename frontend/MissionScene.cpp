@@ -1,7 +1,6 @@
 #include "frontend/MissionScene.h"
 
 #include "app/SceneFlow.h"
-#include "battle/GameScene.h"
 #include "frontend/LevelScene.h"
 #include "frontend/MenuParts.h"
 #include "state/GlobalData.h"

@@ -3,6 +3,7 @@
 #include "combat/Tags.h"
 #include "state/GlobalData.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,6 +68,12 @@ bool CPlayerSprite::createSprite(PLAYER_KINDS kind) {
     if (m_vecFrames.empty())
         eng::logOnce("player: no bank frames for plane %02d; the fighter flies unseen",
                      m_curData.nPlaneNum);
+    m_pictureSize = getContentSize();
+    for (const eng::Sprite* frame : m_vecFrames) {
+        const eng::Size size = frame->getContentSize();
+        m_pictureSize.width = std::max(m_pictureSize.width, size.width);
+        m_pictureSize.height = std::max(m_pictureSize.height, size.height);
+    }
 
     m_pShieldSprite = eng::Sprite::createWithSpriteFrameName("ShieldTaken_01.png");
     if (!m_pShieldSprite)

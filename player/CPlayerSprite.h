@@ -152,6 +152,7 @@ private:
     PLAYER_DATA m_curData{};               // only nHP changes during the fighter's life
     PLAYER_DATA m_baseData{};              // at creation; nHP is the maximum health
     std::vector<eng::Sprite*> m_vecFrames; // bank frames, children; middle = level flight
+    eng::Size m_pictureSize; // the largest bank frame, centred on the body; the body without frames
     eng::Vec2 m_targetPoint;
     float m_fAttitudeTime = 0; // accumulator of the 0.1 s bank tick
     unsigned m_nFrameIndex = 0;

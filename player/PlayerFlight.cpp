@@ -15,7 +15,9 @@ constexpr float HIT_FLASH_TIME = 0.1f;
 constexpr float SHIELD_TURN_RATE = 1080.0f; // degrees per second: three turns
 /// The auto-fly ends within this many points of its target.
 constexpr float ARRIVE_DISTANCE = 10.0f;
-/// Under tilt the fighter keeps two bands of 75 points free for the heads-up display.
+/// Under tilt the whole picture of the fighter stays on the screen, this far
+/// above the bottom edge and below the top one: two bands of 75 points free
+/// for the heads-up display.
 constexpr float TILT_TOP_MARGIN = 150.0f;
 constexpr float TILT_BOTTOM_MARGIN = 5.0f;
 constexpr float LANDING_TIME = 1.5f;
@@ -57,11 +59,13 @@ void CPlayerSprite::moveByState(float dt) {
 
 void CPlayerSprite::moveUnderTilt(float dt) {
     const float speed = static_cast<float>(m_curData.nSpeed);
-    const eng::Size body = getContentSize();
+    // The picture, not the smaller body that is hit: a fighter held at an
+    // edge is seen whole, as one steered there by a finger.
+    const eng::Size seen = m_pictureSize;
     eng::Vec2 p = getPosition() + m_gravityOffset * speed * dt;
-    p.x = std::clamp(p.x, body.width * 0.5f, m_winSize.width - body.width * 0.5f);
-    p.y = std::clamp(p.y, body.height * 0.5f + TILT_BOTTOM_MARGIN,
-                     m_winSize.height - body.height * 0.5f - TILT_TOP_MARGIN);
+    p.x = std::clamp(p.x, seen.width * 0.5f, m_winSize.width - seen.width * 0.5f);
+    p.y = std::clamp(p.y, seen.height * 0.5f + TILT_BOTTOM_MARGIN,
+                     m_winSize.height - seen.height * 0.5f - TILT_TOP_MARGIN);
     setPosition(p);
     // A target one second of tilt ahead, so the bank tick leans with the tilt.
     m_targetPoint = p + m_gravityOffset * speed;

@@ -3,18 +3,8 @@
 #include "battle/GameScene.h"
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetTable.h"
 #include "common/Random.h"
-#include "enemies/CArmySprite.h"
-#include "enemies/CBossFive.h"
-#include "enemies/CBossFour.h"
-#include "enemies/CBossSeven.h"
-#include "enemies/CBossSix.h"
-#include "enemies/CBossThree.h"
-#include "enemies/CBossTwo.h"
-#include "enemies/CDrone.h"
-#include "enemies/CEnemySprite.h"
-#include "enemies/CHelicopterSprite.h"
-#include "player/CPlayerSprite.h"
 #include "state/GlobalData.h"
 
 #include <bit>
@@ -38,61 +28,34 @@ private:
     uint64_t m_h = 0xcbf29ce484222325ULL;
 };
 
-/// The first boss cannot be hit and keeps no hit points.
-int bossHP(const eng::Node* node) {
-    const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
-    switch (CBullet::bossClassForLevel(level)) {
-    case 2:
-        return static_cast<const CBossTwo*>(node)->getHP();
-    case 3:
-        return static_cast<const CBossThree*>(node)->getHP();
-    case 4:
-        return static_cast<const CBossFour*>(node)->getHP();
-    case 5:
-        return static_cast<const CBossFive*>(node)->getHP();
-    case 6:
-        return static_cast<const CBossSix*>(node)->getHP();
-    case 7:
-        return static_cast<const CBossSeven*>(node)->getHP();
-    default:
-        return 0;
-    }
-}
-
-/// Hit points of a battle-layer child, by the class its tag names.
-int hitPoints(const eng::Node* node) {
+/// Hit points of a battle-layer child of mission `level`, by the class its
+/// tag names. The first boss cannot be hit and keeps none.
+int hitPoints(const eng::Node* node, int level) {
+    const TARGET_TABLE& table = TARGET_TABLE::get();
     switch (node->getTag()) {
-    case TAG_ENEMY_PLANE:
-        return static_cast<const CEnemySprite*>(node)->getHP();
-    case TAG_ARMY:
-        return static_cast<const CArmySprite*>(node)->getHP();
-    case TAG_BOSS:
-        return bossHP(node);
-    case TAG_HELICOPTER:
-        return static_cast<const CHelicopterSprite*>(node)->getHP();
-    case TAG_DRONE:
-        return static_cast<const CDrone*>(node)->getHP();
     case TAG_PLAYER:
-        return static_cast<const CPlayerSprite*>(node)->getCurData().nHP;
+        return table.fighter.getHP ? table.fighter.getHP(node) : 0;
     case TAG_ENEMY_BULLET:
     case TAG_PLAYER_BULLET:
         return static_cast<const CBullet*>(node)->getHP();
     default:
+        if (const TARGET_CALLS* row = table.forChild(node->getTag(), level))
+            return row->getHP(node);
         return 0;
     }
 }
 
 /// A node and everything under it; tags mean classes only among the
 /// battle layer's own children.
-void addNode(CHasher& h, const eng::Node* node, bool layerChild) {
+void addNode(CHasher& h, const eng::Node* node, bool layerChild, int level) {
     h.add(node->getTag());
     h.add(node->getPositionX());
     h.add(node->getPositionY());
     h.add(node->getRotation());
     if (layerChild)
-        h.add(hitPoints(node));
+        h.add(hitPoints(node, level));
     for (const eng::Node* child : node->getChildren())
-        addNode(h, child, false);
+        addNode(h, child, false, level);
 }
 
 } // namespace
@@ -115,8 +78,9 @@ uint32_t hashBattle(const GameScene& battle) {
     h.add(global.getLife());
     h.add(global.getRocket());
     h.add(global.getBombPercentage());
+    const int level = global.getCurLevelData().nLevel;
     for (const eng::Node* child : battle.getChildren())
-        addNode(h, child, true);
+        addNode(h, child, true, level);
     return h.folded();
 }
 

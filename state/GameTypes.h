@@ -45,6 +45,18 @@ enum ARMY_KINDS : int {
     ARMY_UNIT_08 = 7,
 };
 
+/// The boss of each mission (the mission number for 1 to 7).
+enum BOSS_KINDS : int {
+    BOSS_01 = 1,      ///< CBoss, the commando wave
+    BOSS_02 = 2,      ///< CBossTwo
+    BOSS_03 = 3,      ///< CBossThree
+    BOSS_04 = 4,      ///< CBossFour
+    BOSS_05 = 5,      ///< CBossFive
+    BOSS_06 = 6,      ///< CBossSix
+    BOSS_07 = 7,      ///< CBossSeven with its drones
+    BOSS_ENDLESS = 8, ///< the endless mission draws one of 2 to 7
+};
+
 /// One fighter kind.
 struct PLAYER_DATA {
     int nKind = 0;  // PLAYER_KINDS

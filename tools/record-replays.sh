@@ -4,10 +4,11 @@
 # alter gameplay, and commit the new files with that change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target record_replays korvanta
+# The recorder is built with the tests, in the default preset's folder.
+cmake --preset default >/dev/null
+cmake --build --preset default -j "${KORVANTA_JOBS:-$(nproc)}" --target record_replays korvanta
 rm -f tests/data/replays/*.kvr
-build/record_replays build/assets tests/data/replays
+build-default/record_replays build-default/assets tests/data/replays
 # Configure again so CTest picks up the new files, then play them back.
-cmake -S . -B build >/dev/null
-ctest --test-dir build -R "^replay\\." --output-on-failure
+cmake --preset default >/dev/null
+ctest --preset default -R "^replay\\."

@@ -3,11 +3,12 @@
 # the formatting, then every test three times from the presets of
 # CMakePresets.json: a GCC build, one under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and one built with clang; all three treat
-# warnings as errors. Benchmarks are built but
-# not run (they measure speed; run them by hand).
+# warnings as errors. Each preset builds in a folder of its own, never the
+# play command's build/. Benchmarks are built but not run (they measure
+# speed; run them by hand). KORVANTA_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${KORVANTA_JOBS:-$(nproc)}
 tools/check-includes.sh
 tools/check-math.sh
 tools/check-format.sh

@@ -1,7 +1,10 @@
 // Loads the game: the program (korvanta.wasm) and the asset pack
 // (korvanta.data) arrive with a progress bar counting their bytes, then the
 // program's glue (korvanta.js) starts them. files.json, written by the build,
-// gives each file's size.
+// gives each file's size. The page's own screens live here too: a report in
+// place of the game (a verified replay, a battle run without drawing, options
+// the page refused), the farewell when the player quits, and the request for
+// full screen at the first tap in a battle.
 "use strict";
 
 (() => {
@@ -10,16 +13,26 @@
   const overlay = document.getElementById("loading");
   const canvas = document.getElementById("canvas");
 
-  // The game surface is no place for the browser's own menus and gestures.
+  // The game surface is no place for the browser's own menus and gestures;
+  // a report can be scrolled and copied.
+  const inReport = (e) => e.target instanceof Element && e.target.closest("#report");
   for (const type of ["contextmenu", "selectstart", "dragstart", "gesturestart"])
-    document.addEventListener(type, (e) => e.preventDefault());
-  document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+    document.addEventListener(type, (e) => inReport(e) || e.preventDefault());
+  document.addEventListener("touchmove", (e) => inReport(e) || e.preventDefault(), { passive: false });
   document.addEventListener("dblclick", (e) => e.preventDefault());
 
+  // Offline play: a refused install (storage full, say) is one line, and the
+  // game plays on from the network.
   if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch((error) => {
-      console.log("page: offline play is not available (" + error + ")");
-    });
+    const unavailable = (why) => console.log("page: offline play is not available (" + why + ")");
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const worker = registration.installing;
+      if (!worker) return;
+      worker.addEventListener("statechange", () => {
+        if (worker.state === "redundant" && !registration.active)
+          unavailable("the browser did not keep the game's files");
+      });
+    }, (error) => unavailable(String(error)));
   }
 
   const show = (loaded, total) => {
@@ -33,6 +46,43 @@
     text.textContent = "The game cannot be loaded: " + what;
     console.log("page: the game cannot be loaded: " + what);
   };
+
+  // What the console shows, on the page: `title` over the lines of `body`.
+  const report = (title, body) => {
+    overlay.classList.add("gone");
+    document.getElementById("report-title").textContent = title;
+    document.getElementById("report-text").textContent = body;
+    document.getElementById("report").hidden = false;
+  };
+
+  // The player quit. A page cannot close itself: it goes back past its own
+  // history entries (the game keeps some to catch the back navigation) to
+  // wherever the player came from; with nowhere to go, the farewell stays,
+  // with a way back in.
+  const leave = () => {
+    document.getElementById("left").hidden = false;
+    const state = history.state;
+    const own = state && state.korvanta === "back" ? state.depth : 0;
+    history.go(-(own + 1));
+  };
+  document.getElementById("play-again").addEventListener("click", () => location.reload());
+
+  // A battle wants the whole screen, held upright. Browsers grant both only
+  // during a gesture and some not at all: asked once, at the first tap in a
+  // battle, and a refusal changes nothing.
+  let askedForScreen = false;
+  const askForScreen = () => {
+    if (askedForScreen || !window.Module || !Module.korvantaStatus ||
+        Module.korvantaStatus().screen !== "battle")
+      return;
+    askedForScreen = true;
+    const root = document.documentElement;
+    if (!root.requestFullscreen || document.fullscreenElement) return;
+    root.requestFullscreen({ navigationUI: "hide" })
+      .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock("portrait"))
+      .catch(() => {});
+  };
+  canvas.addEventListener("touchend", askForScreen);
 
   // Reads a response's body chunk by chunk, counting the bytes.
   const download = async (name, counted) => {
@@ -78,6 +128,10 @@
         overlay.classList.add("gone");
         window.korvantaFirstFrameMs = performance.now();
       },
+      // Called by the game: what it is doing instead of showing itself.
+      onBusy: (what) => { text.textContent = what; },
+      onReport: report,
+      onGameEnded: leave,
       onAbort: (what) => fail(String(what)),
     };
     const glue = document.createElement("script");

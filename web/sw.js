@@ -7,9 +7,13 @@ const VERSION = "@VERSION@";
 const FILES = @FILES@;
 const CACHE = "korvanta-" + VERSION;
 
+// A refused install (the browser's storage full) leaves no half-filled cache
+// behind; the page says so in one line and plays from the network.
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) => cache.addAll(["./", ...FILES])).then(() => self.skipWaiting()));
+    caches.open(CACHE).then((cache) => cache.addAll(["./", ...FILES]))
+      .then(() => self.skipWaiting(),
+            (error) => caches.delete(CACHE).then(() => { throw error; })));
 });
 
 self.addEventListener("activate", (event) => {

@@ -21,8 +21,9 @@ std::string lastLine(std::string text) {
 }
 
 void report(const std::string& name, int code, const std::string& output, double playMs) {
-    printConsoleLines(output);
-    publishReplayOutcome(name, code, lastLine(output), playMs);
+    const std::string verdict = lastLine(output);
+    showPageReport(verdict, output);
+    publishReplayOutcome(name, code, verdict, playMs);
 }
 
 void fetched(unsigned, void* arg, void* data, unsigned size) {
@@ -51,6 +52,7 @@ void notFetched(unsigned, void* arg, int status, const char* statusText) {
 
 void verifyReplayBesideThePage(const std::string& name) {
     const std::string url = REPLAY_FOLDER + name;
+    showPageBusy("Verifying the recorded battle " + url + "…");
     emscripten_async_wget2_data(url.c_str(), "GET", "", new std::string(name), 1, fetched,
                                 notFetched, nullptr);
 }

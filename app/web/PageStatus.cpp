@@ -38,6 +38,20 @@ const char* screenName(eng::Scene* scene) {
 }
 
 // clang-format off
+EM_JS(void, setPageReport, (const char* title, const char* text), {
+    if (Module.onReport)
+        Module.onReport(UTF8ToString(title), UTF8ToString(text));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, setPageBusy, (const char* what), {
+    if (Module.onBusy)
+        Module.onBusy(UTF8ToString(what));
+});
+// clang-format on
+
+// clang-format off
 EM_JS(void, setReplayOutcome, (const char* name, int code, const char* verdict, double playMs), {
     Module.korvantaReplay = {name: UTF8ToString(name), code: code, verdict: UTF8ToString(verdict),
                              playMs: playMs};
@@ -91,6 +105,15 @@ void printConsoleLines(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         emscripten_console_log(line.c_str());
+}
+
+void showPageReport(const std::string& title, const std::string& text) {
+    printConsoleLines(text);
+    setPageReport(title.c_str(), text.c_str());
+}
+
+void showPageBusy(const std::string& what) {
+    setPageBusy(what.c_str());
 }
 
 void publishReplayOutcome(const std::string& name, int code, const std::string& verdict,

@@ -17,6 +17,14 @@ void publishPageStatus(const eng::WebPlatform& platform);
 /// reports: the headless one and a replay's verdict).
 void printConsoleLines(const std::string& text);
 
+/// Shows `text` on the page in place of the game, under `title`, and prints
+/// it on the console as printConsoleLines does: what the console says, the
+/// player sees.
+void showPageReport(const std::string& title, const std::string& text);
+
+/// Says on the loading screen what the page is doing meanwhile.
+void showPageBusy(const std::string& what);
+
 /// Makes Module.korvantaReplay hold a verified replay's outcome: {name,
 /// code, verdict, playMs}, code as the command line's exit code (0
 /// verified, 1 the battle went otherwise, 2 unreadable), verdict its last

@@ -10,10 +10,9 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/PageAddress.h"
+#include "app/web/PageApp.h"
 #include "app/web/PageReplay.h"
 #include "app/web/PageStatus.h"
-#include "common/CommonUtil.h"
-#include "common/Random.h"
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "replay/ReplayRecorder.h"
@@ -46,11 +45,15 @@ std::string readPageQuery() {
     return query;
 }
 
-/// The headless report, one console line per line.
-void printReport(const Options& options) {
+/// The battle of `arg` (an Options it deletes) without drawing: its
+/// headless report on the console and on the page.
+void playWithoutDrawing(void* arg) {
+    const std::unique_ptr<Options> options(static_cast<Options*>(arg));
+    seedRandomDraws(*options);
     std::ostringstream out;
-    runHeadlessRecorded(options, nullptr, out);
-    printConsoleLines(out.str());
+    runHeadlessRecorded(*options, nullptr, out);
+    showPageReport("Mission " + std::to_string(options->nMission) + ", played without drawing",
+                   out.str());
 }
 
 } // namespace
@@ -59,6 +62,12 @@ int main() {
     const PageOptions page = parsePageAddress(readPageQuery());
     for (const std::string& problem : page.vProblems)
         printConsoleLines("korvanta: " + problem);
+    // As the command line, a bad value starts nothing: no battle, no report
+    // that could not be repeated.
+    if (!page.strRefused.empty()) {
+        showPageReport("The game was not started", "korvanta: " + page.strRefused);
+        return 2;
+    }
     Options options = page.options;
     eng::FileUtils::get().setResourceRoot("/assets");
     if (!options.strReplay.empty()) {
@@ -67,12 +76,15 @@ int main() {
     }
     if (!options.strRecord.empty())
         options.strRecord = recordedReplayPath(options.strRecord);
-    CommonUtil::setRandomSeed(options.bSeeded ? options.nSeed
-                                              : static_cast<long>(CommonUtil::getCurrentTime()));
     if (page.bSpeedMax && options.bAutoplay) {
-        printReport(options);
+        // The battle holds the page's only thread until it ends: the page
+        // first gets a moment to say so.
+        showPageBusy("Playing mission " + std::to_string(options.nMission) + " without drawing…");
+        constexpr int SAY_IT_FIRST_MS = 50;
+        emscripten_async_call(playWithoutDrawing, new Options(options), SAY_IT_FIRST_MS);
         return 0;
     }
+    seedRandomDraws(options);
 
     // Progress and options persist in the browser; the autoplay demo plays on
     // a store of its own that is never written.
@@ -96,9 +108,9 @@ int main() {
     recorder->setAutoplay(options.bAutoplay);
     recorder->setWrittenHook(eng::syncWebStorage);
     GameApp* app = options.bBattle || options.bAutoplay
-                       ? new GameApp(GameApp::Launch{options.nMission, options.nFighter - 1,
+                       ? new PageApp(GameApp::Launch{options.nMission, options.nFighter - 1,
                                                      options.bAutoplay})
-                       : new GameApp();
+                       : new PageApp();
     publishPageStatus(*platform);
     return platform->run(*app);
 }

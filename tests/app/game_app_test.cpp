@@ -56,47 +56,55 @@ TEST(GameAppTest, LaunchOpensTheViewAndGoesStraightIntoTheBattle) {
     EXPECT_TRUE(eng::Director::get().isAnimating());
 }
 
-TEST(GameAppTest, ComingBackResumesOnlyTheMusicThatWasPlayingOrPausesTheDesktopBattle) {
+TEST(GameAppTest, ComingBackResumesTheMenuMusic) {
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
     CGlobalData::getSingleton().reloadFromStore();
     eng::HeadlessPlatform platform(3);
-    GameApp app(GameApp::Launch{1, 0});
+    GameApp app;
     ASSERT_EQ(platform.run(app), 0);
-    GameScene* battle = runningBattle();
-    ASSERT_NE(battle, nullptr);
+    ASSERT_EQ(runningBattle(), nullptr);
     eng::RecordingAudio& audio = engine.audio();
     ASSERT_TRUE(audio.isMusicPlaying());
-
     app.onEnterBackground();
     EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_FALSE(eng::Director::get().isAnimating());
     app.onEnterForeground();
-    EXPECT_TRUE(audio.isMusicPlaying()) << "the battle music plays on";
-
-    // Leaving the app while the pause panel shows: the panel stays silent.
-    battle->pauseCallback(nullptr);
-    app.onEnterBackground();
-    app.onEnterForeground();
-    EXPECT_FALSE(audio.isMusicPlaying());
-    battle->continueCallback(nullptr);
     EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(eng::Director::get().isAnimating());
+}
 
-    // On the desktop the player comes back to a paused battle and chooses
-    // when to go on.
-    eng::Director& director = eng::Director::get();
-    director.setInputKind(eng::InputKind::Desktop);
-    app.onEnterBackground();
-    app.onEnterForeground();
-    EXPECT_TRUE(director.isPaused());
-    EXPECT_TRUE(test::findByFrame(battle, "PauseBG.png")->isVisible());
-    EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
-    EXPECT_FALSE(audio.isMusicPlaying());
-    // Losing focus again while paused changes nothing.
-    app.onEnterBackground();
-    app.onEnterForeground();
-    EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
-    battle->continueCallback(nullptr);
-    EXPECT_FALSE(director.isPaused());
-    EXPECT_TRUE(audio.isMusicPlaying());
+TEST(GameAppTest, ABattleLeftComesBackPausedWithEveryInput) {
+    for (const eng::InputKind kind : {eng::InputKind::Touch, eng::InputKind::Desktop}) {
+        SCOPED_TRACE(kind == eng::InputKind::Touch ? "touch" : "mouse and keys");
+        eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+        CGlobalData::getSingleton().reloadFromStore();
+        eng::HeadlessPlatform platform(3);
+        GameApp app(GameApp::Launch{1, 0});
+        ASSERT_EQ(platform.run(app), 0);
+        eng::Director& director = eng::Director::get();
+        director.setInputKind(kind);
+        GameScene* battle = runningBattle();
+        ASSERT_NE(battle, nullptr);
+        eng::RecordingAudio& audio = engine.audio();
+        ASSERT_TRUE(audio.isMusicPlaying());
+
+        // The player comes back to the pause panel and chooses when to go on.
+        app.onEnterBackground();
+        EXPECT_FALSE(audio.isMusicPlaying());
+        app.onEnterForeground();
+        EXPECT_TRUE(director.isPaused());
+        EXPECT_TRUE(test::findByFrame(battle, "PauseBG.png")->isVisible());
+        EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
+        EXPECT_FALSE(audio.isMusicPlaying()) << "the pause panel is silent";
+        // Leaving again while paused changes nothing.
+        app.onEnterBackground();
+        app.onEnterForeground();
+        EXPECT_TRUE(test::findByFrame(battle, test::langFrame("%sContinue.png"))->isVisible());
+        EXPECT_FALSE(audio.isMusicPlaying());
+        battle->continueCallback(nullptr);
+        EXPECT_FALSE(director.isPaused());
+        EXPECT_TRUE(audio.isMusicPlaying());
+    }
 }
 
 TEST(GameAppTest, HeadlessRunReportsWhatItDid) {

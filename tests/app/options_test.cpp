@@ -26,7 +26,7 @@ TEST(OptionsTest, EveryOptionIsRead) {
     EXPECT_EQ(r.options.nMission, 8);
     EXPECT_EQ(r.options.nFighter, 6);
     EXPECT_TRUE(r.options.bSeeded);
-    EXPECT_EQ(r.options.nSeed, -42);
+    EXPECT_EQ(r.options.nSeed, static_cast<uint64_t>(-42));
     EXPECT_EQ(r.options.nFrames, 600u);
     EXPECT_EQ(r.options.strScreenshot, "a.png");
     EXPECT_EQ(r.options.strAssets, "/tmp/pack");

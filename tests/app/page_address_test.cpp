@@ -1,8 +1,11 @@
 // The page address's options read as the command line's.
 
 #include "app/PageAddress.h"
+#include "common/Random.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 TEST(PageAddress, ReadsTheBattleOptionsAndFastRun) {
     const PageOptions page =
@@ -13,7 +16,7 @@ TEST(PageAddress, ReadsTheBattleOptionsAndFastRun) {
     EXPECT_EQ(page.options.nMission, 3);
     EXPECT_EQ(page.options.nFighter, 2);
     EXPECT_TRUE(page.options.bSeeded);
-    EXPECT_EQ(page.options.nSeed, -7);
+    EXPECT_EQ(page.options.nSeed, static_cast<uint64_t>(-7));
     EXPECT_EQ(page.options.nFrames, 600u);
     EXPECT_TRUE(page.bSpeedMax);
 }
@@ -29,29 +32,100 @@ TEST(PageAddress, WithoutOptionsOpensTheMenu) {
     }
 }
 
-TEST(PageAddress, BadValuesAreReportedAndLeftOutTheRestCounts) {
-    struct Case {
+TEST(PageAddress, ABadValueRefusesTheWholeAddressUnknownKeysAreIgnored) {
+    const struct {
         const char* query;
-        int nMission; // what is kept
-        bool bAutoplay;
+        const char* refusal; // empty: accepted
     } cases[] = {
-        {"?mission=9&autoplay=1", 1, true},    // out of range
-        {"?mission=2x&autoplay=1", 1, true},   // not a whole number
-        {"?mission=&autoplay=1", 1, true},     // no value
-        {"?mission=4&autoplay=yes", 4, false}, // autoplay takes 1 or 0
-        {"?mission=4&colour=red", 4, false},   // unknown option
-        {"?mission=4&speed=fast", 4, false},   // only max is a speed
+        {"?mission=9&autoplay=1", "bad value for --mission: 9"},
+        {"?mission=2x&autoplay=1", "bad value for --mission: 2x"},
+        {"?mission=&autoplay=1", "bad value for --mission: "},
+        {"?frames=0", "bad value for --frames: 0"},
+        {"?mission=4&autoplay=yes", "bad value for autoplay: yes (give 1 or 0)"},
+        {"?mission=4&speed=fast", "bad value for speed: fast (only speed=max is known)"},
+        {"?replay=a.kvr&autoplay=1",
+         "--replay plays the recorded battle; --autoplay cannot go with it"},
+        {"?replay=a.kvr&seed=3", "--replay plays the recorded battle; --seed cannot go with it"},
+        {"?mission=4&colour=red&utm_source=x", ""}, // a link's own keys
+        {"?mission=4&autoplay=0", ""},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
         const PageOptions page = parsePageAddress(c.query);
-        EXPECT_EQ(page.vProblems.size(), 1u) << c.query;
-        EXPECT_EQ(page.options.nMission, c.nMission) << c.query;
-        EXPECT_EQ(page.options.bAutoplay, c.bAutoplay) << c.query;
-        EXPECT_FALSE(page.bSpeedMax) << c.query;
+        EXPECT_EQ(page.strRefused, c.refusal);
+        if (*c.refusal) {
+            // Nothing of a refused address is taken: the page starts nothing.
+            EXPECT_FALSE(page.options.bBattle);
+            EXPECT_FALSE(page.options.bAutoplay);
+            EXPECT_TRUE(page.options.strReplay.empty());
+        } else {
+            EXPECT_EQ(page.options.nMission, 4);
+            EXPECT_FALSE(page.options.bAutoplay);
+        }
     }
-    // A frame count of 0 is refused as on the command line.
-    EXPECT_EQ(parsePageAddress("?frames=0").vProblems.size(), 1u);
-    EXPECT_EQ(parsePageAddress("?frames=0").options.nFrames, 0u);
+    const PageOptions linked = parsePageAddress("?mission=4&colour=red&utm_source=x");
+    EXPECT_EQ(linked.vProblems,
+              (std::vector<std::string>{"colour: not an option of this page; ignored",
+                                        "utm_source: not an option of this page; ignored"}));
+}
+
+// Seeds as both take them: the table goes through the command line and the
+// page address alike, which must agree on every row.
+TEST(PageAddress, TheCommandLineAndThePageTakeTheSameSeeds) {
+    const struct {
+        const char* text;
+        bool bAccepted;
+        uint64_t nSeed;
+        uint64_t nSameDrawsAs; // a seed 2^32 away, or itself
+    } cases[] = {
+        {"0", true, 0, 4294967296u},
+        {"7", true, 7, 4294967303u},
+        {"-42", true, static_cast<uint64_t>(-42), 4294967254u},
+        {"-0", true, 0, 0},
+        {"4294967295", true, 4294967295u, 8589934591u},
+        {"4294967296", true, 4294967296u, 0},
+        {"9223372036854775807", true, 9223372036854775807u, 9223372032559808511u},
+        {"18446744073709551615", true, 18446744073709551615u, 4294967295u},
+        {"-9223372036854775808", true, 9223372036854775808u, 0},
+        {"18446744073709551616", false, 0, 0}, // beyond 64 bits
+        {"-9223372036854775809", false, 0, 0},
+        {"99999999999999999999999", false, 0, 0},
+        {"", false, 0, 0},
+        {"-", false, 0, 0},
+        {"+5", false, 0, 0},
+        {" 5", false, 0, 0},
+        {"5 ", false, 0, 0},
+        {"0x10", false, 0, 0},
+        {"1e3", false, 0, 0},
+        {"3.0", false, 0, 0},
+        {"--5", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("seed ") + c.text);
+        const OptionsResult line = parseOptions({"--headless", "--seed", c.text});
+        const PageOptions page = parsePageAddress(std::string("?autoplay=1&seed=") + c.text);
+        EXPECT_EQ(line.bOk, c.bAccepted);
+        EXPECT_EQ(page.strRefused.empty(), c.bAccepted);
+        if (!c.bAccepted) {
+            EXPECT_EQ(line.strError, std::string("bad value for --seed: ") + c.text);
+            EXPECT_EQ(page.strRefused, line.strError);
+            continue;
+        }
+        EXPECT_TRUE(line.options.bSeeded);
+        EXPECT_TRUE(page.options.bSeeded);
+        EXPECT_EQ(line.options.nSeed, c.nSeed);
+        EXPECT_EQ(page.options.nSeed, c.nSeed);
+        // Folded to the generator's 32 bits alike.
+        Options other = line.options;
+        other.nSeed = c.nSameDrawsAs;
+        seedRandomDraws(line.options);
+        const uint64_t drawn = CommonUtil::getRandomState();
+        seedRandomDraws(other);
+        EXPECT_EQ(CommonUtil::getRandomState(), drawn);
+        other.nSeed = c.nSeed + 1;
+        seedRandomDraws(other);
+        EXPECT_NE(CommonUtil::getRandomState(), drawn);
+    }
 }
 
 TEST(PageAddress, AReplayIsNamedByAPlainFileNameOnly) {
@@ -80,26 +154,25 @@ TEST(PageAddress, AReplayIsNamedByAPlainFileNameOnly) {
             const std::string& taken =
                 key == "replay" ? page.options.strReplay : page.options.strRecord;
             EXPECT_EQ(taken, c.bAccepted ? c.value : "");
-            ASSERT_EQ(page.vProblems.size(), c.bAccepted ? 0u : 1u);
-            if (!c.bAccepted) {
-                EXPECT_EQ(page.vProblems[0], key + "=" + c.value +
+            EXPECT_TRUE(page.vProblems.empty());
+            EXPECT_EQ(page.strRefused, c.bAccepted
+                                           ? std::string()
+                                           : key + "=" + c.value +
                                                  ": give the plain name of a replay file (letters, "
-                                                 "digits, '-', '_' and '.'), no folder; ignored");
-            }
+                                                 "digits, '-', '_' and '.'), no folder");
         }
     }
 }
 
 TEST(PageAddress, AReplayBringsItsOwnBattle) {
-    const PageOptions page = parsePageAddress("?replay=a.kvr&autoplay=1&mission=3&speed=max");
-    ASSERT_EQ(page.vProblems.size(), 1u);
-    EXPECT_EQ(page.vProblems[0], "replay=a.kvr plays the recorded battle; its other options are "
-                                 "ignored");
+    const PageOptions page = parsePageAddress("?replay=a.kvr&speed=max");
+    EXPECT_TRUE(page.strRefused.empty()) << page.strRefused;
     EXPECT_EQ(page.options.strReplay, "a.kvr");
     EXPECT_FALSE(page.options.bAutoplay);
     EXPECT_EQ(page.options.nMission, 1);
     // Recording goes with the other battle options.
     const PageOptions recorded = parsePageAddress("?autoplay=1&record=b.kvr&speed=max");
+    EXPECT_TRUE(recorded.strRefused.empty()) << recorded.strRefused;
     EXPECT_TRUE(recorded.vProblems.empty());
     EXPECT_EQ(recorded.options.strRecord, "b.kvr");
     EXPECT_TRUE(recorded.options.bAutoplay);

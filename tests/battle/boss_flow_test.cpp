@@ -78,6 +78,43 @@ TEST_F(BattleTest, EachMissionBringsItsOwnBossAtTheBossTime) {
     }
 }
 
+TEST_F(BattleTest, TheLevelMusicLoopsAndAMachineBossPlaysItsOwnOnce) {
+    using Call = eng::RecordingAudio::Call;
+    struct Case {
+        int mission;
+        std::vector<Call> music; // from the set-up until the boss has come
+    } const cases[] = {
+        // The commandos keep the level's music.
+        {1, {{"playMusic", "sounds/Level01.ogg", true}}},
+        {2,
+         {{"playMusic", "sounds/Level01.ogg", true},
+          {"stopMusic", "", false},
+          {"playMusic", "sounds/Boss01.ogg", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mission " << c.mission);
+        engine().audio().clear();
+        startBattle(c.mission);
+        ASSERT_NE(m_layer, nullptr);
+        while (m_layer->getState() == GameScene::LEVEL_STATE_WAVES) {
+            engine().step(1);
+            sweepShots(m_layer);
+        }
+        step(60, false, [this] { sweepShots(m_layer); });
+        ASSERT_NE(m_layer->getChildByTag(TAG_BOSS), nullptr);
+        std::vector<std::string> heard, expected;
+        auto describe = [](const Call& call) {
+            return call.op + " " + call.path + (call.loop ? " looping" : "");
+        };
+        for (const Call& call : engine().audio().calls())
+            if (call.op == "playMusic" || call.op == "stopMusic")
+                heard.push_back(describe(call));
+        for (const Call& call : c.music)
+            expected.push_back(describe(call));
+        EXPECT_EQ(heard, expected);
+    }
+}
+
 TEST(EndlessBossTest, EveryDrawBringsOneOfTheMachineBosses) {
     struct Case {
         float r;

@@ -136,7 +136,12 @@ TEST_F(BattleTest, DoubleTapUsesTheHeldItemOnlyUnderDouble) {
         bool doubleControl;
         int framesApart;
         bool used;
-    } cases[] = {{true, 12, true}, {true, 40, false}, {false, 12, false}};
+    } cases[] = {// Less than half a second apart on the battle clock: 29 frames are, 31 are not.
+                 {true, 12, true},
+                 {true, 29, true},
+                 {true, 31, false},
+                 {true, 40, false},
+                 {false, 12, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "double " << c.doubleControl << " apart " << c.framesApart);
@@ -214,6 +219,47 @@ TEST_F(BattleTest, TiltReachesTheFighterOnlyUnderTiltControl) {
         EXPECT_EQ(m_layer->getPlayer()->getGravityOffset(),
                   tilt ? (eng::Vec2{0.5f, -0.25f}) : (eng::Vec2{}))
             << tilt;
+    }
+}
+
+TEST_F(BattleTest, TiltHoldsTheWholeFighterOnTheScreenBelowTheHeadsUpDisplay) {
+    global().setGravityControl(true);
+    global().setTouchControl(false);
+    startBattle(1);
+    waitForActiveFighter();
+    // The lower edge of the heads-up display, on the screen.
+    const eng::Node* hud = test::findByFrame(m_layer, "GameBG.png");
+    ASSERT_NE(hud, nullptr);
+    const float hudBottom = hud->convertToWorldSpace({0, 0}).y;
+    ASSERT_LT(hudBottom, 800 - GameScene::HUD_BAND);
+    for (const eng::Vec2 tilt : {eng::Vec2{-1, 1}, eng::Vec2{1, 1}, eng::Vec2{-1, -1},
+                                 eng::Vec2{1, -1}, eng::Vec2{-1, 0}, eng::Vec2{0, 1}}) {
+        engine().tilt(tilt.x, tilt.y);
+        step(300, true);
+        CPlayerSprite* fighter = m_layer->getPlayer();
+        ASSERT_NE(fighter, nullptr);
+        // The bank frame on show.
+        const eng::Node* picture = test::findNode(fighter, [](eng::Node* n) {
+            for (int frame = 1; frame <= 9; ++frame)
+                if (n->isVisible() &&
+                    test::showsFrame(n, "PC_Plane01_000" + std::to_string(frame) + ".png"))
+                    return true;
+            return false;
+        });
+        ASSERT_NE(picture, nullptr);
+        const eng::Rect box = picture->getBoundingBox();
+        const eng::Vec2 low = fighter->convertToWorldSpace(box.origin);
+        const eng::Vec2 high = fighter->convertToWorldSpace(
+            {box.origin.x + box.size.width, box.origin.y + box.size.height});
+        SCOPED_TRACE(testing::Message() << "tilt " << tilt.x << "," << tilt.y);
+        EXPECT_GE(low.x, 0);
+        EXPECT_LE(high.x, 480);
+        EXPECT_GE(low.y, 0);
+        EXPECT_LE(high.y, hudBottom);
+        // Held against an edge it is there, not short of it.
+        if (tilt.x != 0) {
+            EXPECT_FLOAT_EQ(tilt.x < 0 ? low.x : high.x, tilt.x < 0 ? 0.0f : 480.0f);
+        }
     }
 }
 

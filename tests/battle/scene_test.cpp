@@ -4,6 +4,7 @@
 #include "common/CommonUtil.h"
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -109,6 +110,45 @@ TEST_F(BattleTest, CloudsRecycleOneHighCloudAtATime) {
     // A high cloud at 300 to 600 points a second crosses in under 4 s.
     EXPECT_GE(leaders.size(), std::min<size_t>(high.size(), 5));
     EXPECT_GT(lowRecycled, 0);
+}
+
+TEST_F(BattleTest, EachCloudFamilyKeepsItsDepthOpacityAndSizeThroughItsRecycling) {
+    startBattle(1);
+    // One high cloud for each picture "Cloud_01.png", "Cloud_02.png", ... up
+    // to the first missing.
+    size_t pictures = 0;
+    char name[32];
+    while (std::snprintf(name, sizeof name, "Cloud_%02zu.png", pictures + 1) > 0 &&
+           eng::SpriteFrameCache::get().hasFrame(name))
+        ++pictures;
+    struct Case {
+        const char* name;
+        bool high;
+        size_t count;
+        int z;
+        uint8_t opacity;
+        float minScale, maxScale;
+    } const cases[] = {
+        // Over everything, but the battle shows through.
+        {"high", true, pictures, test::BATTLE_Z_HIGH_CLOUD, 170, 1.5f, 3.0f},
+        {"low", false, 32, test::BATTLE_Z_LOW_CLOUD, 255, 0.25f, 0.5f},
+    };
+    ASSERT_GE(cases[0].count, 4u) << "the cloud atlas lacks pictures";
+    // At set-up, then after a minute of recycling at both families' speeds.
+    for (int minute = 0; minute < 2; ++minute) {
+        for (const Case& c : cases) {
+            const std::vector<eng::Sprite*> family = test::clouds(m_layer, c.high);
+            EXPECT_EQ(family.size(), c.count) << c.name;
+            for (const eng::Sprite* cloud : family) {
+                EXPECT_EQ(cloud->getLocalZOrder(), c.z) << c.name;
+                EXPECT_EQ(cloud->getOpacity(), c.opacity) << c.name << " minute " << minute;
+                EXPECT_GE(cloud->getScaleX(), c.minScale) << c.name;
+                EXPECT_LE(cloud->getScaleX(), c.maxScale) << c.name;
+                EXPECT_EQ(std::fmod(cloud->getRotation(), 90.0f), 0.0f) << c.name;
+            }
+        }
+        step(60 * 60, true);
+    }
 }
 
 TEST_F(BattleTest, MapPictureFollowsTheMissionNumber) {

@@ -338,7 +338,7 @@ TEST_F(ExitDialog, MoreTakesHostAndPublisherFromTheSettings) {
     };
     ExitRecommendLayer* dialog = openMenu();
     for (const auto& c : cases) {
-        settings().setString(StoreLinks::HOST_KEY, c.host);
+        settings().setString(StoreLinks::WEB_HOST_KEY, c.host);
         settings().setString(StoreLinks::PUBLISHER_KEY, c.publisher);
         engine.messages().clear();
         dialog->moreMenuClick(nullptr);

@@ -71,9 +71,12 @@ protected:
     }
     static std::string list(int entries, bool closing = true) {
         std::string s;
-        for (int i = 0; i < entries; ++i)
-            s += (i ? ";" : "") + std::string("com.app") + char('a' + i) + "-icon" +
-                 std::to_string(i) + ".png";
+        for (int i = 0; i < entries; ++i) {
+            if (i)
+                s += ';';
+            s.append("com.app").append(1, char('a' + i)).append("-icon");
+            s.append(std::to_string(i)).append(".png");
+        }
         return closing ? s + ";" : s;
     }
     void putIcons(int n) {

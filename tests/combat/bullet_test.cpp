@@ -3,6 +3,7 @@
 
 #include "combat_stage.h"
 
+#include "combat/TargetTable.h"
 #include "enemies/CBossFive.h"
 #include "enemies/CBossFour.h"
 #include "enemies/CBossSeven.h"
@@ -349,9 +350,12 @@ TEST_F(BulletTest, PlayerShotsPassThroughTheFirstBossAndUnknownBosses) {
     struct Case {
         int level, endlessBoss, expected;
     } const cases[] = {{1, 0, 0}, {2, 0, 2}, {7, 0, 7}, {8, 5, 5}, {8, 1, 0}, {0, 0, 0}, {9, 0, 0}};
+    const TARGET_TABLE& table = TARGET_TABLE::get();
     for (const Case& c : cases) {
         global().setEndlessBossID(c.endlessBoss);
-        EXPECT_EQ(CBullet::bossClassForLevel(c.level), c.expected) << c.level;
+        EXPECT_EQ(table.forChild(TAG_BOSS, c.level),
+                  c.expected ? table.forBoss(c.expected) : nullptr)
+            << c.level;
     }
     eng::Node* boss = eng::Node::create();
     keep.emplace_back(boss);
@@ -436,19 +440,40 @@ TEST_F(BulletTest, ShieldReachesSixtyFourPointsAboveTheFighter) {
     }
 }
 
-TEST_F(BulletTest, ShotThatMeetsAFighterWhoIgnoresDamageStillVanishes) {
-    CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
-    ASSERT_TRUE(player);
-    keep.emplace_back(player);
-    layer->addChild(player, 42);
-    engine.step(40); // still flying in: no damage taken
-    ASSERT_EQ(player->getCurState(), CPlayerSprite::PLAYER_STATE_ENTERING);
-    const int hp = player->getCurData().nHP;
-    CBullet* b = addBullet(TAG_ENEMY_BULLET, shot(BULLET_03, 0, {0, -1}, 50), BULLET_04,
-                           player->getPosition());
-    engine.step(1);
-    EXPECT_EQ(b->getState(), CBullet::BULLET_STATE_REMOVE);
-    EXPECT_EQ(player->getCurData().nHP, hp);
+TEST_F(BulletTest, ShotMeetingAFighterThatTakesNoDamageVanishesUnlessTheFighterIsExploding) {
+    struct Case {
+        const char* name;
+        int state;     // of the fighter when the shot meets it
+        bool vanishes; // else it flies on
+    } const cases[] = {
+        {"flying in", CPlayerSprite::PLAYER_STATE_ENTERING, true},
+        {"exploding", CPlayerSprite::PLAYER_STATE_EXPLODING, false},
+    };
+    for (const Case& c : cases) {
+        CPlayerSprite* player = CPlayerSprite::createPlayer(PLAYER_PLANE_01);
+        ASSERT_TRUE(player);
+        keep.emplace_back(player);
+        layer->addChild(player, 42);
+        engine.step(40); // still flying in: no damage taken
+        if (c.state == CPlayerSprite::PLAYER_STATE_EXPLODING) {
+            while (player->getCurState() != CPlayerSprite::PLAYER_STATE_ACTIVE)
+                engine.step(1);
+            player->underAttack(100000);
+        }
+        ASSERT_EQ(player->getCurState(), c.state) << c.name;
+        const int hp = player->getCurData().nHP;
+        CBullet* b = addBullet(TAG_ENEMY_BULLET, shot(BULLET_03, 0, {0, -1}, 50), BULLET_04,
+                               player->getPosition());
+        engine.step(1);
+        EXPECT_EQ(b->getState(),
+                  c.vanishes ? CBullet::BULLET_STATE_REMOVE : CBullet::BULLET_STATE_FLYING)
+            << c.name;
+        EXPECT_EQ(b->getTag(), TAG_ENEMY_BULLET) << c.name;
+        EXPECT_EQ(player->getCurData().nHP, hp) << c.name;
+        EXPECT_EQ(player->getCurState(), c.state) << c.name;
+        b->removeFromParent();
+        player->removeFromParent();
+    }
 }
 
 TEST_F(BulletTest, EnemyRocketTakesSevenHitsOfFive) {

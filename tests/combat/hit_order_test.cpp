@@ -1,10 +1,13 @@
 // Which target a projectile hits when several overlap it: the one earliest in
-// the battle layer's child order (z-order, then arrival), whatever its kind;
-// and a target that has left the layer is never hit.
+// the battle layer's child order (z-order, then arrival), whatever its kind,
+// bosses and drones among them; and a target that has left the layer is never
+// hit.
 
 #include "combat_stage.h"
 
 #include "combat/TargetLists.h"
+#include "enemies/CBossSeven.h"
+#include "enemies/CDrone.h"
 
 #include <algorithm>
 #include <string>
@@ -18,59 +21,99 @@ using TargetTypeDeathTest = CombatStage;
 
 constexpr eng::Vec2 kSpot{240, 400};
 
-/// A target of any kind, with the name a failure message shows.
+/// A target of any kind, with the name a failure message shows and its hit points.
 struct TARGET {
     std::string name;
     eng::Node* node;
-    bool (*check)(eng::Node*);
+    int (*hp)(eng::Node*);
 };
 
 template <class T> TARGET target(const std::string& name, T* node) {
     return {name, node, [](eng::Node* n) {
-                return static_cast<T*>(n)->isCheck();
+                return static_cast<T*>(n)->getHP();
             }};
 }
 
 TEST_F(HitOrderTest, OverlappingTargetsAreHitInTheLayersChildOrder) {
+    // The seventh mission: its shots hit the carrier, and it brings drones.
+    setMission(7);
+    eng::SpriteFrameCache::get().addFramesFromFile("level/Level03.plist");
     // The layer keeps its lists from the start, as the battle layer does, so
     // every target below joins them as it arrives.
     CTargetLists::of(layer);
-    // Arrival order differs from the child order: the ground unit comes third
-    // but lies lowest (z 11), the rocket and the last aircraft lie at z 30,
-    // and the helicopter and the first aircraft are moved behind the rest.
-    CHelicopterSprite* heli = addHeli(ENEMY_HELI_GUNSHIP, kSpot);
-    CEnemySprite* first = addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, kSpot);
-    CArmySprite* tank = addArmy(ARMY_UNIT_01, kSpot);
+    CBossSeven* boss = CBossSeven::createBoss();
+    ASSERT_TRUE(boss);
+    keep.emplace_back(boss);
+    layer->addChild(boss, 34);
+    for (int i = 0; i < 60 * 12 && !boss->isCheck(); ++i)
+        engine.step(1);
+    ASSERT_TRUE(boss->isCheck()) << "the carrier never came into formation";
+    CDrone* drone = boss->getDrone(CBossSeven::DRONE_COUNT - 1);
+    ASSERT_TRUE(drone && drone->isCheck());
+    keep.emplace_back(drone);
+    // Held where they are, firing nothing and calling no escorts; what they
+    // made until now is swept away.
+    boss->unscheduleAll();
+    boss->stopAllActions();
+    drone->stopAllActions();
+    for (int tag : {TAG_ENEMY_BULLET, TAG_ENEMY_PLANE})
+        for (eng::Node* child : childrenTagged(tag))
+            child->removeFromParent(true);
+    const eng::Vec2 spot = boss->getCurBoundbox().center();
+    drone->setPosition(spot);
+
+    // Arrival order differs from the child order: the ground unit comes late
+    // but lies lowest (z 11), the rocket and one aircraft lie at z 30, the
+    // helicopter and the first aircraft are moved behind the rest of z 31,
+    // the carrier behind its drones, and one aircraft flies at the carrier's
+    // depth, after it.
+    CHelicopterSprite* heli = addHeli(ENEMY_HELI_GUNSHIP, spot);
+    CEnemySprite* first = addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, spot);
+    CArmySprite* tank = addArmy(ARMY_UNIT_01, spot);
     CBullet* rocket = addBullet(TAG_ENEMY_BULLET, shot(BULLET_TRACK_ROCKET, 0, {0, -1}, 1),
-                                BULLET_TRACK_ROCKET, kSpot);
-    CEnemySprite* second = addEnemy(ENEMY_PLANE_02, ATTITUDE_NONE, kSpot);
-    CEnemySprite* low = addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, kSpot, WEAPON_NONE, 30);
+                                BULLET_TRACK_ROCKET, spot);
+    CEnemySprite* second = addEnemy(ENEMY_PLANE_02, ATTITUDE_NONE, spot);
+    CEnemySprite* low = addEnemy(ENEMY_PLANE_01, ATTITUDE_NONE, spot, WEAPON_NONE, 30);
     ASSERT_TRUE(heli && first && tank && rocket && second && low);
     layer->reorderChild(heli, CHelicopterSprite::HELI_Z);
     layer->reorderChild(first, CEnemySprite::AIRCRAFT_Z);
+    layer->reorderChild(boss, 34);
+    CEnemySprite* late = addEnemy(ENEMY_PLANE_02, ATTITUDE_NONE, spot, WEAPON_NONE, 34);
+    ASSERT_TRUE(late);
+    for (CEnemySprite* plane : {first, second, low, late})
+        plane->unscheduleAll(); // they hold the spot
     engine.step(1);
 
     const std::vector<TARGET> expected = {
-        target("ground unit", tank), target("rocket", rocket),
-        target("low aircraft", low), target("second aircraft", second),
-        target("helicopter", heli),  target("first aircraft", first)};
+        target("ground unit", tank),     target("rocket", rocket),
+        target("low aircraft", low),     target("second aircraft", second),
+        target("helicopter", heli),      target("first aircraft", first),
+        target("drone", drone),          target("carrier", boss),
+        target("aircraft at z 34", late)};
     std::vector<std::string> hits;
     for (size_t shotNo = 0; shotNo < expected.size(); ++shotNo) {
-        // Each shot destroys what it hits, so the next one must pass it by.
         CBullet* bullet =
-            addBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, {0, 1}, 1000), BULLET_01, kSpot);
+            addBullet(TAG_PLAYER_BULLET, shot(BULLET_01, 0, {0, 1}, 1), BULLET_01, spot);
         ASSERT_TRUE(bullet);
+        std::vector<int> before;
         for (const TARGET& t : expected) {
-            if (t.check(t.node)) {
-                ASSERT_TRUE(bullet->getBoundingBox().intersects(t.node->getBoundingBox()))
-                    << t.name;
+            before.push_back(t.hp(t.node));
+            if (t.node->getParent()) {
+                const eng::Rect box = t.node == boss    ? boss->getCurBoundbox()
+                                      : t.node == drone ? drone->getCurBoundbox()
+                                                        : t.node->getBoundingBox();
+                ASSERT_TRUE(bullet->getBoundingBox().intersects(box)) << t.name;
             }
         }
         engine.step(1);
         EXPECT_EQ(bullet->getState(), CBullet::BULLET_STATE_REMOVE);
-        for (const TARGET& t : expected)
-            if (!t.check(t.node) && std::find(hits.begin(), hits.end(), t.name) == hits.end())
-                hits.push_back(t.name);
+        // What was hit leaves the layer, so the next shot must find the next one.
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (expected[i].hp(expected[i].node) != before[i]) {
+                hits.push_back(expected[i].name);
+                expected[i].node->removeFromParent(true);
+            }
+        }
     }
     std::vector<std::string> names;
     for (const TARGET& t : expected)

@@ -286,6 +286,44 @@ TEST_F(EnemyTest, RammingDestroysTheAircraftWithCreditUnlessTheFighterIsDown) {
     EXPECT_EQ(late->getState(), CEnemySprite::ENEMY_STATE_FLYING);
 }
 
+TEST_F(EnemyTest, RamDamageCarriesTheMissionsBonusThroughTheFightersArmour) {
+    // The fighter has 100 hit points. A ram deals the kind's damage plus two
+    // for every mission after the first; armour takes its own value off, but
+    // never more than 70 % of the blow.
+    struct Case {
+        int mission;
+        ENEMY_KINDS kind;
+        int path;
+        int armour;
+        int hpLeft;
+    } const cases[] = {
+        {1, ENEMY_PLANE_01, ATTITUDE_NONE, 0, 87},    // 13
+        {3, ENEMY_PLANE_02, ATTITUDE_NONE, 0, 83},    // 13 + 4
+        {3, ENEMY_PLANE_01, ATTITUDE_NONE, 5, 88},    // 17 less 5
+        {7, ENEMY_PLANE_04, ATTITUDE_NONE, 20, 93},   // 25: 30 % of it, 7
+        {6, ENEMY_HEAVY_PLANE, ATTITUDE_NONE, 0, 63}, // 27 + 10
+        {2, ENEMY_MINE, ATTITUDE_MINE_FALL, 0, 78},   // 20 + 2
+        {5, ENEMY_MINE_LAYER, ATTITUDE_NONE, 3, 82},  // 13 + 8 less 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mission " << c.mission << ", kind " << c.kind);
+        setMission(c.mission);
+        CPlayerSprite* player = addActivePlayer(PLAYER_PLANE_01, {240, 160});
+        ASSERT_TRUE(player);
+        player->unscheduleAll();
+        PLAYER_DATA data = player->getCurData();
+        ASSERT_EQ(data.nHP, 100);
+        data.nArmor = c.armour;
+        player->setCurData(data);
+        CEnemySprite* rammer = addEnemy(c.kind, c.path, {245, 170});
+        ASSERT_TRUE(rammer);
+        engine.step(1);
+        EXPECT_EQ(rammer->getState(), CEnemySprite::ENEMY_STATE_EXPLODING);
+        EXPECT_EQ(player->getCurData().nHP, c.hpLeft);
+        player->removeFromParent();
+    }
+}
+
 TEST_F(EnemyTest, IsInSceneNeedsTheCentreStrictlyInsideBelowTheBand) {
     struct Case {
         eng::Vec2 centre;

@@ -408,6 +408,46 @@ TEST_F(DirectorTest, SchedulingChangesDuringATick) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a.first2", "a.late2"}));
 }
 
+TEST_F(DirectorTest, RemovalsAmongManyEntriesKeepTheOthersInOrder) {
+    // Twelve nodes, two schedules each; every third node goes: some between
+    // ticks, some from a call during a tick (before and after their own turn).
+    std::vector<Node*> nodes;
+    std::vector<int> calls;
+    for (int i = 0; i < 12; ++i) {
+        nodes.push_back(Node::create());
+        layer->addChild(nodes.back());
+    }
+    for (int i = 0; i < 12; ++i) {
+        nodes[i]->schedule("a", [&calls, i](float) { calls.push_back(i); });
+        nodes[i]->schedule(
+            "b", [&calls, i](float) { calls.push_back(100 + i); }, 0.01f);
+        if (i != 5)
+            continue;
+        nodes[5]->schedule("remover", [&](float) {
+            nodes[3]->unscheduleAll(); // already ran this tick
+            nodes[9]->unschedule("a"); // not yet
+            nodes[9]->unschedule("b");
+            nodes[5]->unschedule("remover"); // itself, while running
+        });
+    }
+    nodes[0]->removeFromParent(); // cleanup unschedules it
+    nodes[6]->unschedule("b");
+    engine.step(1);
+    // Node 3 ran before it was removed; node 9 did not run.
+    const std::vector<int> expectedFirst = {1, 101, 2,   102, 3,   103, 4,   104, 5,  105,
+                                            6, 7,   107, 8,   108, 10,  110, 11,  111};
+    EXPECT_EQ(calls, expectedFirst);
+    calls.clear();
+    engine.step(1);
+    const std::vector<int> expectedSecond = {1, 101, 2, 102, 4,  104, 5,  105, 6,
+                                             7, 107, 8, 108, 10, 110, 11, 111};
+    EXPECT_EQ(calls, expectedSecond);
+    EXPECT_EQ(Scheduler::get().size(), 17u);
+    EXPECT_FALSE(nodes[9]->isScheduled("a"));
+    EXPECT_TRUE(nodes[6]->isScheduled("a"));
+    EXPECT_FALSE(nodes[6]->isScheduled("b"));
+}
+
 // --- Frame clock ---------------------------------------------------------------------
 
 TEST(FrameClockTest, CatchesUpAtMostMaxStepsAndDropsStalls) {

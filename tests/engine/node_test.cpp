@@ -42,6 +42,14 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndReorderArrivesLast) {
     layer->reorderChild(layer->getChildByTag(1), 7);
     EXPECT_EQ(childTags(layer), (std::vector<int>{5, 2, 4, 3, 6, 1}));
     EXPECT_EQ(layer->getChildByTag(1)->getLocalZOrder(), 7);
+
+    // Removed after the reorders, one by one from the middle, the front and the back.
+    for (int tag : {4, 5, 1, 3, 2, 6}) {
+        std::vector<int> left = childTags(layer);
+        std::erase(left, tag);
+        layer->removeChildByTag(tag);
+        EXPECT_EQ(childTags(layer), left) << tag;
+    }
 }
 
 TEST_F(NodeTest, ChildByTagIsTheFirstInDrawOrder) {

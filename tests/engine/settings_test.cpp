@@ -157,7 +157,7 @@ TEST_F(SettingsTest, DamagedFilesAreMovedAsideWithoutReplacingOlderCopies) {
         Settings s(path);
         std::string expected = path + ".corrupt";
         if (!moved.empty())
-            expected += "." + std::to_string(moved.size());
+            expected.append(".").append(std::to_string(moved.size()));
         EXPECT_EQ(s.quarantinedPath(), expected);
         EXPECT_EQ(read(expected), bytes);
         EXPECT_FALSE(fs::exists(path));

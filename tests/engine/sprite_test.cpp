@@ -193,6 +193,62 @@ TEST_F(SpriteTest, BadFrameRecordsAreSkippedOneByOne) {
     }
 }
 
+// An atlas whose one frame sits `extra` elements below the plist's frames
+// dict (four levels deep with the document's element).
+std::string atlasNestedBy(int extra) {
+    std::string text = "<plist><dict><key>frames</key><dict><key>ok.png</key><dict>"
+                       "<key>frame</key><string>{{0,0},{16,8}}</string><key>deep</key>";
+    for (int i = 0; i < extra; ++i)
+        text += "<array>";
+    for (int i = 0; i < extra; ++i)
+        text += "</array>";
+    return text + "</dict></dict><key>metadata</key><dict><key>textureFileName</key>"
+                  "<string>good.png</string></dict></dict></plist>";
+}
+
+TEST_F(SpriteTest, AtlasNestedDeeperThanSixtyFourLevelsIsRefusedWithOneLine) {
+    struct Case {
+        int extra;
+        int frames;
+    };
+    // 100,000 levels once overflowed the stack while the tree was copied.
+    for (const Case& c : {Case{60, 1}, Case{61, 0}, Case{100000, 0}}) {
+        SCOPED_TRACE(c.extra);
+        cache.removeAll();
+        test::CapturedLog log;
+        EXPECT_EQ(cache.addFramesFromText(atlasNestedBy(c.extra), "atlas", "deep.plist"), c.frames);
+        if (c.frames == 0) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find("deep.plist is not readable XML (elements nest deeper "
+                                          "than 64 levels)"),
+                      std::string::npos)
+                << log.lines()[0];
+        }
+    }
+}
+
+TEST_F(SpriteTest, AnAtlasIsListedWithoutLoadingItsPicture) {
+    eng::AtlasListing good = eng::listAtlas("atlas/good.plist");
+    EXPECT_EQ(good.problem, "");
+    EXPECT_EQ(good.picturePath, "atlas/good.png");
+    EXPECT_EQ(good.frames, (std::vector<std::string>{"plain.png", "rotated.png", "trimmed.png"}));
+    EXPECT_EQ(eng::TextureCache::get().size(), 0u);
+
+    struct Case {
+        const char* atlas;
+        const char* problem;
+    };
+    for (const Case& c : {Case{"atlas/malformed.plist", "is not readable XML"},
+                          Case{"atlas/missing.plist", "cannot be read"},
+                          Case{"atlas/no_picture.plist", "names a picture not_there.png that "
+                                                         "cannot be opened"}}) {
+        SCOPED_TRACE(c.atlas);
+        eng::AtlasListing listing = eng::listAtlas(c.atlas);
+        EXPECT_NE(listing.problem.find(c.problem), std::string::npos) << listing.problem;
+        EXPECT_TRUE(listing.frames.empty());
+    }
+}
+
 TEST_F(SpriteTest, MissingFramesAndPicturesGiveNullSprites) {
     test::CapturedLog log;
     EXPECT_EQ(cache.getFrame("absent.png"), nullptr);

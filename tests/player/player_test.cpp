@@ -193,15 +193,18 @@ TEST_F(PlayerTest, BanksOneFramePerTenthOfASecondAndBack) {
     EXPECT_EQ(shown, 1u);
 }
 
-TEST_F(PlayerTest, TiltKeepsTheFighterInsideItsBand) {
+TEST_F(PlayerTest, TiltKeepsTheWholePictureOfTheFighterInsideItsBand) {
     CGlobalData::getSingleton().setGravityControl(true);
+    // The test frames are 40 x 40, larger than the 25 x 27.5 body: the
+    // picture stays on the screen, 5 points above the bottom edge and 150
+    // below the top.
     struct Case {
         eng::Vec2 tilt, corner;
     } cases[] = {
-        {{-3, -3}, {12.5f, 13.75f + 5}},
-        {{3, 3}, {480 - 12.5f, 800 - 13.75f - 150}},
-        {{-3, 3}, {12.5f, 800 - 13.75f - 150}},
-        {{3, -3}, {480 - 12.5f, 13.75f + 5}},
+        {{-3, -3}, {20, 20 + 5}},
+        {{3, 3}, {480 - 20, 800 - 20 - 150}},
+        {{-3, 3}, {20, 800 - 20 - 150}},
+        {{3, -3}, {480 - 20, 20 + 5}},
     };
     for (const auto& c : cases) {
         CPlayerSprite* p = makeActive();

@@ -7,6 +7,7 @@
 #include "combat/CItemSprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -146,6 +147,34 @@ TEST_F(PowerUpTest, ItemWeaponsFireWhileTheirItemRunsAndNotAfter) {
         EXPECT_EQ(shotsOfKind(c.bulletKind), 0u) << c.kind;
         player->removeFromParent();
     }
+}
+
+TEST_F(PowerUpTest, SideBulletsFlyOutToTheRightThenToTheLeft) {
+    CPlayerSprite* player = addFighter();
+    ASSERT_TRUE(player);
+    player->addItem(ITEM_SIDE_BULLET);
+    player->itemUpdate(kDt);
+    const std::vector<CBullet*> shots = newBullets(TAG_PLAYER_BULLET); // in the order made
+    ASSERT_EQ(shots.size(), 2u);
+    struct Case {
+        const char* name;
+        eng::Vec2 direction;
+        float rotation; // degrees, clockwise from up
+    } const cases[] = {{"first", {1, 0}, 90}, {"second", {-1, 0}, -90}};
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Case& c = cases[i];
+        const BULLET_DATA data = shots[i]->getData();
+        EXPECT_EQ(data.direction, c.direction) << c.name;
+        EXPECT_EQ(data.fSpeed, 700) << c.name;
+        EXPECT_EQ(shots[i]->getKind(), BULLET_01) << c.name;
+        EXPECT_NEAR(std::remainder(shots[i]->getRotation() - c.rotation, 360.0f), 0, 1e-3f)
+            << c.name;
+        expectNear(shots[i]->getPosition(), player->getPosition(), c.name);
+    }
+    // A sixth of a second later they are 700 / 6 points out either side, level with the fighter.
+    engine.step(10);
+    expectNear(shots[0]->getPosition(), {240 + 700.0f / 6, 160}, "the first, flying");
+    expectNear(shots[1]->getPosition(), {240 - 700.0f / 6, 160}, "the second, flying");
 }
 
 TEST_F(PowerUpTest, SuperGunSweepsAcrossTheFightersWidth) {

@@ -4,13 +4,25 @@
 // menu      the first screen matches the desktop renderer's picture of it
 // touch     taps lead from New Game into a battle; the fighter follows a dragged finger
 // reload    an option changed on the options page is still set after a reload
-// hidden    a hidden page stops the battle; showing it again goes on
-// autoplay  speed=max prints the headless report of a finished mission, as the native run does
+// autoplay  speed=max shows and prints the headless report of a finished mission, as the
+//           native run does, with a 64-bit seed too; a seed out of range starts nothing
 // offline   after the first visit the page starts with the server gone
-// replay    the recorded battles in DIR verify in the page with the native build's summary;
-//           a damaged, a missing and a wrongly named replay are refused with one clear line
+// replay    the recorded battles in DIR verify in the page with the native build's summary,
+//           the verdict shown on the page; a damaged, a missing and a wrongly named replay
+//           are refused with one clear line
 // record    a battle recorded in the page verifies in the native build
 // kept      a battle the player leaves is kept in the browser's storage and verifies natively
+// The phone player's cases: a phone's screen (device pixel ratio 3), touch only, and the
+// browser's own sound rule (no sound before a gesture):
+// sound     one tap starts the sound; the canvas has at most twice the CSS pixels; held
+//           sideways the page asks to be turned
+// hidden    a battle hidden and shown again comes back paused and goes on from Continue; the
+//           first tap in the battle asks for full screen
+// leave     Back on the main menu leaves for the page before; Exit and Yes with nowhere to go
+//           say goodbye with a way back in, which starts the game again
+// storage   a full storage says so once and keeps the game going; once there is room again
+//           the next save (on hiding the page) keeps everything; without IndexedDB, or with
+//           the storage full from the first visit, the game still reaches the menu
 "use strict";
 
 const assert = require("assert");
@@ -30,6 +42,35 @@ const onPage = (x, y) => [x, 800 - y];
 async function tap(page, [x, y]) {
   await page.touchscreen.tap(x, y);
 }
+
+// A phone: 390 x 844 CSS pixels at 3 device pixels each, touch only.
+const PHONE = { width: 390, height: 844, ratio: 3, touch: true };
+const phonePage = (browser) => h.openPage(browser, PHONE);
+// A design point on the phone's page: the playfield is scaled to fit and
+// centred between bars.
+function onPhone(x, y, { width, height } = PHONE) {
+  const scale = Math.min(width / 480, height / 800);
+  return [(width - 480 * scale) / 2 + x * scale, (height - 800 * scale) / 2 + (800 - y) * scale];
+}
+
+// A page screen of loader.js ("report", "left", "turn") as shown: its text, or null when hidden.
+const screenShown = (page, id) => h.evaluate(page, (name) => {
+  const element = document.getElementById(name);
+  return element && getComputedStyle(element).display !== "none" ? element.innerText : null;
+}, id);
+
+// Tells the page it is hidden or shown, as switching tabs does.
+const setHidden = (page, hidden) => h.evaluate(page, (hide) => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
+  Object.defineProperty(document, "visibilityState",
+                        { configurable: true, get: () => (hide ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+
+const animationFrames = (page, n) => h.evaluate(page, (count) => new Promise((done) => {
+  const next = () => (--count <= 0 ? done() : requestAnimationFrame(next));
+  requestAnimationFrame(next);
+}), n);
 
 // Taps and lets the screen settle for `frames` of game time.
 async function tapAndRun(page, point, frames = 40) {
@@ -61,6 +102,10 @@ async function fastBattle(browser, address) {
   }));
   await page.goto(address);
   await finished;
+  page.shownReport = await h.waitInPage(page, () => {
+    const element = document.getElementById("report");
+    return !element.hidden && element.innerText;
+  }, "the report on the page");
   return page;
 }
 
@@ -68,10 +113,12 @@ async function fastBattle(browser, address) {
 async function replayInPage(browser, site, name) {
   const page = await h.openPage(browser);
   await page.goto(site + "?replay=" + name);
-  await page.waitForFunction(() => window.Module && Module.korvantaReplay, { timeout: 120000 });
-  const outcome = await page.evaluate(() => Module.korvantaReplay);
+  const outcome = await h.waitInPage(page, () => window.Module && Module.korvantaReplay,
+                                     "the replay's outcome", 120000);
+  const shown = { title: await h.evaluate(page, () => document.getElementById("report-title").textContent),
+                  text: await screenShown(page, "report") };
   await page.close();
-  return { outcome, lines: page.lines };
+  return { outcome, lines: page.lines, shown };
 }
 
 // Damaged copies of the first recorded battle, served beside the page:
@@ -210,58 +257,61 @@ const cases = {
     assert.strictEqual((await h.status(page)).options.musicOff, true, "the game forgot the option");
   },
 
-  async hidden(browser, site) {
-    const page = await h.openPage(browser);
-    await page.goto(site + "?mission=1&fighter=1&seed=1");
-    await h.waitForGame(page);
-    await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 1, "the battle");
-    const setHidden = (hidden) => page.evaluate((hide) => {
-      Object.defineProperty(document, "hidden", { configurable: true, get: () => hide });
-      Object.defineProperty(document, "visibilityState",
-                            { configurable: true, get: () => (hide ? "hidden" : "visible") });
-      document.dispatchEvent(new Event("visibilitychange"));
-    }, hidden);
-    const animationFrames = (n) => page.evaluate((count) => new Promise((done) => {
-      const next = () => (--count <= 0 ? done() : requestAnimationFrame(next));
-      requestAnimationFrame(next);
-    }), n);
-    await setHidden(true);
-    const away = await h.status(page);
-    await animationFrames(30);
-    const later = await h.status(page);
-    assert.strictEqual(away.animating, false, "a hidden page still draws");
-    assert.strictEqual(later.frames, away.frames, "the battle ran on while hidden");
-    assert.strictEqual(later.levelTime, away.levelTime, "the battle clock ran on while hidden");
-    await setHidden(false);
-    const back = await h.runFrames(page, 30);
-    assert.strictEqual(back.animating, true, "the page does not draw again");
-    assert.ok(back.levelTime > away.levelTime, "the battle does not go on");
-  },
-
   async autoplay(browser, site) {
+    // The native build's report of `--headless --autoplay ARGS`: { status, lines, error }.
+    const native = (...more) => {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
+      const run = spawnSync(args.native, ["--headless", "--autoplay", "--screenshot",
+                                          path.join(dir, "last.png"), ...more], { encoding: "utf8" });
+      fs.rmSync(dir, { recursive: true, force: true });
+      return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.split("\n")[0] };
+    };
     const page = await fastBattle(browser, site + "?autoplay=1&mission=1&seed=1&speed=max");
     const report = reportOf(page.lines);
     console.log(report.join("\n"));
     assert.strictEqual(report[2], "mission state: 8 (finished)");
     assert.ok(Number(report[3].split(":")[1]) > 0, "no score: " + report[3]);
-    if (args.native) {
-      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
-      const native = execFileSync(args.native, ["--headless", "--autoplay", "--mission", "1", "--seed",
-                                                "1", "--screenshot", path.join(dir, "last.png")],
-                                  { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-      fs.rmSync(dir, { recursive: true, force: true });
-      assert.deepStrictEqual(report, reportOf(native.split("\n")), "the native run reports otherwise");
-    }
+    for (const line of report) assert.ok(page.shownReport.includes(line), "the page does not show " + line);
+    assert.deepStrictEqual(report, reportOf(native("--mission", "1", "--seed", "1").lines),
+                           "the native run reports otherwise");
+
+    // Seeds to 64 bits, in both.
+    const big = "18446744073709551615";
+    const wide = await fastBattle(browser, site + "?autoplay=1&mission=2&frames=900&speed=max&seed=" + big);
+    const nativeWide = native("--mission", "2", "--frames", "900", "--seed", big);
+    assert.strictEqual(nativeWide.status, 0, nativeWide.error);
+    assert.deepStrictEqual(reportOf(wide.lines), reportOf(nativeWide.lines), "seed " + big);
+
+    // One past them: refused by both with the same line, and nothing is played.
+    const beyond = "18446744073709551616";
+    const refused = await h.openPage(browser);
+    await refused.goto(site + "?autoplay=1&mission=2&frames=900&speed=max&seed=" + beyond);
+    const shown = await h.waitInPage(refused, () => !document.getElementById("report").hidden &&
+                                                    document.getElementById("report").innerText,
+                                     "the refusal on the page");
+    const line = "korvanta: bad value for --seed: " + beyond;
+    assert.ok(shown.includes(line), shown);
+    assert.deepStrictEqual(refused.lines.filter((l) => l.startsWith("korvanta:")), [line]);
+    await animationFrames(refused, 10);
+    assert.ok(!refused.lines.some((l) => l.startsWith("frames run:")), "a refused seed was played");
+    assert.strictEqual(await h.evaluate(refused, () => window.korvantaFirstFrameMs), undefined,
+                       "a refused address started the game");
+    const nativeRefused = native("--mission", "2", "--seed", beyond);
+    assert.strictEqual(nativeRefused.status, 2);
+    assert.strictEqual(nativeRefused.error, line);
+    assert.ok(!nativeRefused.lines.some((l) => l.startsWith("frames run:")));
   },
 
   async replay(browser, site) {
     const names = fs.readdirSync(args.replays).filter((n) => n.endsWith(".kvr")).sort();
     assert.ok(names.length > 0, "no recorded battles in " + args.replays);
     for (const name of names) {
-      const { outcome, lines } = await replayInPage(browser, site, name);
+      const { outcome, lines, shown } = await replayInPage(browser, site, name);
       const native = nativeReplay(path.join(args.replays, name));
       assert.strictEqual(native.status, 0, name + " does not verify natively: " + native.error);
       assert.strictEqual(outcome.code, 0, name + ": " + outcome.verdict);
+      assert.strictEqual(shown.title, outcome.verdict, name + ": the page's verdict");
+      for (const line of reportOf(lines)) assert.ok(shown.text.includes(line), name + ": not shown: " + line);
       assert.match(outcome.verdict, /^replay: verified, \d+ state hashes match/);
       assert.deepStrictEqual(summaryOf(lines), summaryOf(native.lines), name + ": the native run reports otherwise");
       console.log(name + ": " + outcome.verdict + " (" + outcome.playMs.toFixed(0) + " ms in the page)");
@@ -269,8 +319,9 @@ const cases = {
 
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-damaged-"));
     for (const [name, bytes, complaint] of damagedReplays()) {
-      const { outcome, lines } = await replayInPage(browser, site, name);
+      const { outcome, lines, shown } = await replayInPage(browser, site, name);
       assert.strictEqual(outcome.code, 2, name + ": " + JSON.stringify(outcome));
+      assert.strictEqual(shown.title, outcome.verdict, name + ": the page's verdict");
       assert.strictEqual(outcome.verdict, "korvanta: replays/" + name + ": " + complaint);
       assert.ok(!lines.some((l) => l.startsWith("frames run:")), name + " was played");
       const file = path.join(dir, name);
@@ -285,19 +336,22 @@ const cases = {
     assert.strictEqual(missing.outcome.code, 2);
     assert.match(missing.outcome.verdict, /^korvanta: replays\/missing\.kvr: cannot be fetched \(HTTP 404/);
 
-    // A name with a folder in it is refused before anything is fetched; the
-    // page opens on the menu instead.
+    // A name with a folder in it is refused before anything is fetched, and
+    // nothing starts.
     const page = await h.openPage(browser);
     const fetched = [];
     page.on("request", (r) => fetched.push(new URL(r.url()).pathname));
     await page.goto(site + "?replay=../replays/m1-won-pilot.kvr");
-    await h.waitForGame(page);
-    assert.strictEqual((await h.status(page)).screen, "menu");
-    assert.ok(page.lines.includes("korvanta: replay=../replays/m1-won-pilot.kvr: give the plain name " +
-                                  "of a replay file (letters, digits, '-', '_' and '.'), no folder; ignored"),
-              page.lines.join("\n"));
+    const refusal = "korvanta: replay=../replays/m1-won-pilot.kvr: give the plain name of a replay " +
+                    "file (letters, digits, '-', '_' and '.'), no folder";
+    const shown = await h.waitInPage(page, () => !document.getElementById("report").hidden &&
+                                                 document.getElementById("report").innerText,
+                                     "the refusal on the page");
+    assert.ok(shown.includes(refusal), shown);
+    assert.ok(page.lines.includes(refusal), page.lines.join("\n"));
     assert.ok(!fetched.some((p) => p.includes("/replays/")), "fetched " + fetched);
-    assert.strictEqual(await page.evaluate(() => Module.korvantaReplay), undefined);
+    assert.strictEqual(await h.evaluate(page, () => Module.korvantaReplay), undefined);
+    assert.strictEqual(await h.evaluate(page, () => window.korvantaFirstFrameMs), undefined);
   },
 
   async record(browser, site) {
@@ -353,6 +407,196 @@ const cases = {
     await h.waitForGame(page);
     assert.strictEqual((await h.status(page)).screen, "menu");
   },
+
+  async sound(browser, site) {
+    const page = await phonePage(browser);
+    await page.goto(site);
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    const sound = () => h.evaluate(page, () => Module.korvantaSoundState());
+    assert.strictEqual(await sound(), "suspended", "sound before any gesture: the launcher allows it");
+    await tap(page, onPhone(240, 560)); // on the title, no button
+    await h.waitInPage(page, () => Module.korvantaSoundState() === "running", "the sound after one tap", 5000);
+    assert.strictEqual((await h.status(page)).screen, "menu", "the tap pressed something");
+
+    // The backing store: at most two pixels per CSS pixel, however dense the screen.
+    const size = () => h.evaluate(page, () => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      return { width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
+               ratio: devicePixelRatio };
+    });
+    const upright = await size();
+    console.log("canvas " + JSON.stringify(upright));
+    assert.strictEqual(upright.ratio, 3);
+    assert.strictEqual(upright.width, Math.round(upright.cssWidth * 2));
+    assert.strictEqual(upright.height, Math.round(upright.cssHeight * 2));
+    assert.strictEqual(await screenShown(page, "turn"), null, "upright asks to be turned");
+
+    // Sideways the page asks to be turned; upright again it does not.
+    await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, deviceScaleFactor: 3,
+                             hasTouch: true, isMobile: true });
+    await h.runFrames(page, 5);
+    assert.match(await screenShown(page, "turn") || "", /Turn your phone upright/);
+    const sideways = await size();
+    assert.ok(sideways.width <= 2 * sideways.cssWidth && sideways.height <= 2 * sideways.cssHeight,
+              JSON.stringify(sideways));
+    await page.setViewport({ width: PHONE.width, height: PHONE.height, deviceScaleFactor: 3,
+                             hasTouch: true, isMobile: true });
+    await h.runFrames(page, 5);
+    assert.strictEqual(await screenShown(page, "turn"), null);
+  },
+
+  async hidden(browser, site) {
+    const page = await phonePage(browser);
+    await page.goto(site + "?mission=1&fighter=1&seed=1");
+    await h.waitForGame(page);
+    await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 1, "the battle");
+    // The first tap in the battle asks for the whole screen.
+    await tap(page, onPhone(240, 200));
+    await h.waitInPage(page, () => document.fullscreenElement !== null, "full screen", 5000);
+
+    await setHidden(page, true);
+    const away = await h.status(page);
+    await animationFrames(page, 30);
+    const later = await h.status(page);
+    assert.strictEqual(away.animating, false, "a hidden page still draws");
+    assert.strictEqual(later.frames, away.frames, "the battle ran on while hidden");
+    assert.strictEqual(later.levelTime, away.levelTime, "the battle clock ran on while hidden");
+    await setHidden(page, false);
+    await animationFrames(page, 30);
+    const back = await h.status(page);
+    assert.strictEqual(back.animating, true, "the page does not draw again");
+    assert.strictEqual(back.paused, true, "the battle goes on without the pause panel");
+    assert.strictEqual(back.levelTime, away.levelTime, "the battle clock ran on under the panel");
+    await tap(page, onPhone(240, 368)); // Continue
+    const going = await h.waitForStatus(page, (s) => !s.paused && s.levelTime > away.levelTime + 0.5,
+                                        "the battle going on");
+    assert.strictEqual(going.screen, "battle");
+  },
+
+  async leave(browser, site) {
+    // Back on the main menu (the phone's back key is the browser's back)
+    // leaves the game for the page the player came from.
+    const page = await phonePage(browser);
+    await page.goto(site + "files.json");
+    await page.goto(site);
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    await h.evaluate(page, () => history.back());
+    const deadline = Date.now() + 30000;
+    while (new URL(page.url()).pathname !== "/files.json" && Date.now() < deadline)
+      await new Promise((done) => setTimeout(done, 50));
+    assert.strictEqual(new URL(page.url()).pathname, "/files.json", "Back did not leave: " + page.url());
+
+    // With nowhere to go back to, Exit and Yes say goodbye, and Play again
+    // starts the game anew.
+    await page.goto(site);
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    await page.quiet.send("Page.resetNavigationHistory");
+    await tapAndRun(page, onPhone(110, 80)); // the carousel turns left, to Exit
+    await tapAndRun(page, onPhone(240, 80)); // Exit: "Leave the game?"
+    assert.strictEqual(await screenShown(page, "left"), null, "Exit left without asking");
+    await tap(page, onPhone(140, 338)); // Yes
+    const farewell = await h.waitInPage(page, () => {
+      const element = document.getElementById("left");
+      return getComputedStyle(element).display !== "none" && element.innerText;
+    }, "the farewell", 10000);
+    assert.match(farewell, /Thanks for playing/);
+    assert.strictEqual(new URL(page.url()).pathname, "/");
+    assert.strictEqual(await h.evaluate(page, () => Module.korvantaSoundState()), "closed",
+                       "the game that was left still sounds");
+    const box = await (await page.$("#play-again")).boundingBox();
+    await Promise.all([page.waitForNavigation({ timeout: 30000 }),
+                       tap(page, [box.x + box.width / 2, box.y + box.height / 2])]);
+    await h.waitForGame(page);
+    assert.strictEqual((await h.status(page)).screen, "menu");
+  },
+
+  async storage(browser, site) {
+    const origin = new URL(site).origin;
+    const page = await h.openPage(browser, { touch: true });
+    await page.goto(site);
+    await h.waitForGame(page);
+    await h.runFrames(page, 30);
+    const quota = (size) => page.quiet.send("Storage.overrideQuotaForOrigin",
+                                            size === undefined ? { origin } : { origin, quotaSize: size });
+    const sync = () => h.evaluate(page, () => Module.korvantaSync || { done: 0, failed: 0, busy: false });
+    // Until no copy is under way and the count `field` of the copies is past `n`.
+    const settled = (what, field, n) => h.waitInPage(page, (name, count) => {
+      const s = Module.korvantaSync;
+      return s && !s.busy && s[name] > count;
+    }, what, 30000, field, n);
+    const full = "storage: progress cannot be kept: the browser's storage is full or refused";
+
+    // A full storage: muting the music is not kept, and the game says so once.
+    await quota(1);
+    await tapAndRun(page, onPage(370, 80));
+    await tapAndRun(page, onPage(370, 80));
+    await tapAndRun(page, onPage(240, 80)); // Options
+    const muted = await tapAndRun(page, onPage(156, 634), 10); // Mute music
+    assert.strictEqual(muted.options.musicOff, true);
+    const before = await sync();
+    await tapAndRun(page, onPage(240, 40), 10); // Back: the options are saved
+    await settled("the failed save", "failed", 0);
+    await tapAndRun(page, onPage(240, 80), 10); // Options again, and Back: saved again
+    await tapAndRun(page, onPage(240, 40), 10);
+    await settled("the second failed save", "failed", 1);
+    assert.strictEqual(page.lines.filter((l) => l.startsWith(full)).length, 1, page.lines.join("\n"));
+    assert.strictEqual(before.failed, 0, "a save failed before the storage was full");
+    assert.strictEqual((await h.status(page)).screen, "menu");
+
+    // Room again: hiding the page saves, and the stored copy has the music off.
+    await quota();
+    const failed = (await sync()).failed;
+    await setHidden(page, true);
+    await settled("the save on hiding", "done", (await sync()).done);
+    assert.strictEqual((await sync()).failed, failed, "the save after the quota was lifted failed");
+    assert.ok(page.lines.includes("storage: progress is kept again"), page.lines.join("\n"));
+    await page.reload();
+    await h.waitForGame(page);
+    assert.strictEqual((await h.status(page)).options.musicOff, true, "the option was lost");
+    await page.close();
+
+    // No IndexedDB at all: the game plays from memory, with one line.
+    const bare = await h.openPage(browser, { touch: true });
+    await bare.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB",
+                                                                 { value: undefined, configurable: true }));
+    await bare.goto(site);
+    await h.waitForGame(bare);
+    await h.runFrames(bare, 30);
+    const bareStart = await h.status(bare);
+    assert.strictEqual(bareStart.screen, "menu");
+    assert.strictEqual(bareStart.options.musicOff, false, "the stored options reached a page without storage");
+    assert.deepStrictEqual(bare.lines.filter((l) => l.startsWith("storage:")),
+                           ["storage: this browser keeps no saved progress (no IndexedDB); playing on from memory"]);
+    await tapAndRun(bare, onPage(370, 80));
+    await tapAndRun(bare, onPage(370, 80));
+    await tapAndRun(bare, onPage(240, 80));
+    assert.strictEqual((await tapAndRun(bare, onPage(156, 634), 10)).options.musicOff, true);
+    await tapAndRun(bare, onPage(240, 40), 10);
+    assert.strictEqual(bare.lines.filter((l) => l.startsWith("storage:")).length, 1, bare.lines.join("\n"));
+    await bare.close();
+
+    // Full from the first visit: no offline copy and no saving, one line
+    // each, and the game still plays.
+    const fresh = await browser.createBrowserContext();
+    const first = await fresh.newPage();
+    first.lines = [];
+    first.on("console", (message) => first.lines.push(message.text()));
+    const session = await first.createCDPSession();
+    await session.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await first.goto(site);
+    await h.waitForGame(first);
+    await h.waitForStatus(first, (s) => s.frames > 30, "the menu");
+    const offline = () => first.lines.filter((l) => l.startsWith("page: offline play is not available"));
+    for (let i = 0; i < 100 && offline().length === 0; ++i) await new Promise((done) => setTimeout(done, 100));
+    console.log(first.lines.filter((l) => l.startsWith("page:") || l.startsWith("storage:")).join("\n"));
+    assert.strictEqual(offline().length, 1, first.lines.join("\n"));
+    assert.strictEqual((await h.status(first)).screen, "menu");
+    await fresh.close();
+  },
 };
 
 (async () => {
@@ -362,7 +606,7 @@ const cases = {
   if (args.case === "replay")
     for (const [name, bytes] of damagedReplays()) extra["/replays/" + name] = bytes;
   const server = await h.serve(path.resolve(args.site), extra);
-  const browser = await h.launch();
+  const browser = await h.launch({ phone: ["sound", "hidden", "leave"].includes(args.case) });
   try {
     await run(browser, server.url, server);
   } finally {

@@ -1,6 +1,7 @@
 // What the browser tests and the measuring script share: the site served from
 // a folder on a free port of 127.0.0.1, the system's chromium started headless
-// with WebGL on a fresh profile, and the game's status read from the page.
+// with WebGL on a fresh profile, and the game's status read from the page
+// without standing for a gesture of the player.
 "use strict";
 
 const fs = require("fs");
@@ -54,12 +55,14 @@ function chromiumPath() {
   throw new Error("chromium is not on PATH: run tools/install-deps.sh");
 }
 
-// Chromium on a fresh profile, never a downloaded browser.
-async function launch() {
+// Chromium on a fresh profile, never a downloaded browser. `phone` keeps
+// the phone's sound rule: no sound until the player's first gesture.
+async function launch({ phone = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-chromium-"));
   const args = ["--use-gl=swiftshader", "--enable-unsafe-swiftshader",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--no-first-run", "--autoplay-policy=no-user-gesture-required"];
+                "--no-first-run"];
+  if (!phone) args.push("--autoplay-policy=no-user-gesture-required");
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true,
                                            userDataDir: profile, args });
@@ -81,13 +84,44 @@ async function openPage(browser, { width = 480, height = 800, ratio = 1, touch =
   return page;
 }
 
-// Until the game's first frame is on the canvas.
-async function waitForGame(page) {
-  await page.waitForFunction(() => window.korvantaFirstFrameMs !== undefined && window.Module &&
-                                   Module.korvantaStatus, { timeout: 60000 });
+// Runs `fn(...args)` in the page and resolves to its (awaited) value, as
+// page.evaluate does but without standing for a gesture of the player:
+// puppeteer's own evaluation counts as one, and a page that saw a gesture may
+// start its sound. The page's tests read the game this way only.
+async function evaluate(page, fn, ...args) {
+  if (!page.quiet) page.quiet = await page.createCDPSession();
+  const expression = "(" + fn.toString() + ")(..." + JSON.stringify(args) + ")";
+  const { result, exceptionDetails } = await page.quiet.send("Runtime.evaluate", {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (exceptionDetails)
+    throw new Error("in the page: " + (exceptionDetails.exception ? exceptionDetails.exception.description
+                                                                  : exceptionDetails.text));
+  return result.value;
 }
 
-const status = (page) => page.evaluate(() => Module.korvantaStatus());
+// Until `predicate(...args)` holds in the page; its last value otherwise, in the error.
+async function waitInPage(page, predicate, what, timeout = 60000, ...args) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    let value;
+    try {
+      value = await evaluate(page, predicate, ...args);
+    } catch (error) {
+      value = undefined; // between two documents, or before the game's glue
+    }
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error("waited in vain for " + what);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+// Until the game's first frame is on the canvas.
+async function waitForGame(page) {
+  await waitInPage(page, () => window.korvantaFirstFrameMs !== undefined && window.Module &&
+                               !!Module.korvantaStatus, "the game's first frame");
+}
+
+const status = (page) => evaluate(page, () => Module.korvantaStatus());
 
 // Until `predicate(status)` holds; the last status otherwise, in the error.
 async function waitForStatus(page, predicate, what, timeout = 60000) {
@@ -96,7 +130,7 @@ async function waitForStatus(page, predicate, what, timeout = 60000) {
   while (Date.now() < deadline) {
     last = await status(page);
     if (predicate(last)) return last;
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+    await evaluate(page, () => new Promise((done) => requestAnimationFrame(() => done())));
   }
   throw new Error("waited in vain for " + what + "; the game said " + JSON.stringify(last));
 }
@@ -107,4 +141,5 @@ async function runFrames(page, frames) {
   return waitForStatus(page, (s) => s.frames >= start + frames, frames + " more frames");
 }
 
-module.exports = { serve, launch, openPage, waitForGame, status, waitForStatus, runFrames };
+module.exports = { serve, launch, openPage, evaluate, waitInPage, waitForGame, status, waitForStatus,
+                   runFrames };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -50,6 +51,9 @@ protected:
 private:
     friend class ActionManager;
     bool m_managed = false; // registered with the action manager and not finished
+    // Where the manager keeps it while managed: the list and the place in it.
+    bool m_startedInUpdate = false;
+    size_t m_slot = 0;
 };
 
 /// Base of actions with a duration: maps elapsed time to progress t in [0, 1].
@@ -314,10 +318,15 @@ private:
         bool removed;
     };
     void finish(Entry& entry, bool callStop);
+    /// The entry of `action`, which is managed.
+    Entry& entryOf(const Action* action);
     void sweep();
     std::vector<Entry> m_entries;
     std::vector<Entry> m_added;         // started during update(); stepped from the next frame
     std::vector<RefPtr<Action>> m_dead; // swept actions, released after the sweep
+    /// Each node's running actions in the order they started, so stopping a
+    /// node's actions costs what it runs, not what every node runs.
+    std::unordered_map<const Node*, std::vector<Action*>> m_byTarget;
     size_t m_live = 0;
     bool m_updating = false;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -120,6 +121,18 @@ private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> m_frames;
     std::unordered_map<std::string, LoadedAtlas> m_atlases; ///< by full path
 };
+
+/// What an atlas description offers, read without loading its picture
+/// (only the picture's header is read, for its size).
+struct AtlasListing {
+    std::string picturePath;         ///< the picture it names, as a path beside it
+    std::vector<std::string> frames; ///< the names it would add, aliases too, in order
+    /// Why it would add nothing, or why it would skip a frame (the first such
+    /// one); empty when every frame is usable.
+    std::string problem;
+};
+/// The frames of the atlas at `plistPath` (resolved by FileUtils).
+AtlasListing listAtlas(const std::string& plistPath);
 
 /// The atlases one screen draws from, held while this object lives (a
 /// member of the screen's layer): the next screen's holders come before this

@@ -1,9 +1,9 @@
 #pragma once
 // The browser backend (Emscripten): the page's canvas drawn with WebGL and
-// shown whole with letter-box bars at the device's pixel ratio, touch, mouse,
-// keys, the browser's back navigation and the phone's orientation as input,
-// music and effects through the browser's audio, and the settings store kept
-// in the browser's lasting storage.
+// shown whole with letter-box bars at the device's pixel ratio (2 at most),
+// touch, mouse, keys, the browser's back navigation and the phone's
+// orientation as input, music and effects through the browser's audio, and
+// the settings store kept in the browser's lasting storage.
 
 #include "engine/application.h"
 
@@ -16,9 +16,12 @@ namespace eng {
 
 /// The browser platform. createView takes the page's canvas; run() hands the
 /// frames to the browser (one pass per animation frame) and returns at once,
-/// so the platform and the application must outlive main(). A hidden page
-/// calls the application's onEnterBackground and stops the logic; showing it
-/// again calls onEnterForeground and restarts the frame clock.
+/// so the platform and the application must outlive main(). A hidden or left
+/// page calls the application's onEnterBackground and stops the logic; showing
+/// it again calls onEnterForeground and restarts the frame clock. When the game
+/// ends itself (the player quits) its sound stops and the page's
+/// Module.onGameEnded() takes over; a run ended by its frame limit keeps its
+/// last frame on the canvas.
 class WebPlatform : public Platform {
 public:
     /// With `maxFrames`, the director ends after that many logic frames.
@@ -32,6 +35,9 @@ public:
     /// director's. The size comes from the page, not from `rect`.
     bool createView(const std::string& title, Rect rect, float zoom) override;
     int run(Application& app) override;
+    /// The page was left ("pagehide") or came back from the browser's page
+    /// cache: as hidden and shown again.
+    void setPageAway(bool away);
     /// Called after each logic frame; false ends the director.
     void setFrameHook(std::function<bool(uint64_t frame)> hook);
     /// Milliseconds the last pass of the main loop took (logic and drawing).
@@ -50,7 +56,9 @@ std::string webSettingsPath();
 
 /// Copies the saved files to the browser's lasting storage. Calls made while
 /// a copy is under way are folded into one more copy after it. Storage that
-/// is full or refused is reported once on the console; the game goes on.
+/// is full or refused is reported on the console once per run of failures;
+/// the game goes on and the next call tries again. Without lasting storage
+/// (no IndexedDB) it does nothing.
 void syncWebStorage();
 
 } // namespace eng

@@ -601,7 +601,15 @@ void ActionManager::add(Action* action, Node* target) {
     ++target->m_actionCount;
     ++m_live;
     action->start(target);
-    (m_updating ? m_added : m_entries).push_back({action, target, false});
+    std::vector<Entry>& list = m_updating ? m_added : m_entries;
+    action->m_startedInUpdate = m_updating;
+    action->m_slot = list.size();
+    list.push_back({action, target, false});
+    m_byTarget[target].push_back(action);
+}
+
+ActionManager::Entry& ActionManager::entryOf(const Action* action) {
+    return (action->m_startedInUpdate ? m_added : m_entries)[action->m_slot];
 }
 
 // Takes a running entry out of play. The entry itself is swept at the end of
@@ -610,6 +618,15 @@ void ActionManager::finish(Entry& entry, bool callStop) {
     entry.removed = true;
     entry.action->m_managed = false;
     --m_live;
+    auto running = m_byTarget.find(entry.target);
+    if (running != m_byTarget.end()) {
+        std::vector<Action*>& actions = running->second;
+        auto at = std::find(actions.begin(), actions.end(), entry.action.get());
+        if (at != actions.end())
+            actions.erase(at);
+        if (actions.empty())
+            m_byTarget.erase(running);
+    }
     if (!callStop)
         return;
     --entry.target->m_actionCount;
@@ -622,23 +639,28 @@ void ActionManager::remove(Action* action, Node* target) {
     // address may by now belong to an action of another node.
     if (!action || !target || target->m_actionCount == 0)
         return;
-    for (auto* list : {&m_entries, &m_added})
-        for (auto& e : *list)
-            if (!e.removed && e.target == target && e.action.get() == action) {
-                finish(e, true);
-                return;
-            }
+    auto running = m_byTarget.find(target);
+    if (running == m_byTarget.end())
+        return;
+    const std::vector<Action*>& actions = running->second;
+    if (std::find(actions.begin(), actions.end(), action) != actions.end())
+        finish(entryOf(action), true);
 }
 
 void ActionManager::removeByTag(Node* target, int tag) {
     if (!target || target->m_actionCount == 0)
         return;
-    for (auto* list : {&m_entries, &m_added})
-        for (size_t i = 0; i < list->size(); ++i) {
-            Entry& e = (*list)[i];
-            if (!e.removed && e.target == target && e.action->getTag() == tag)
-                finish(e, true);
-        }
+    auto running = m_byTarget.find(target);
+    if (running == m_byTarget.end())
+        return;
+    // Stopping one may start or stop others of the node: decided first.
+    std::vector<RefPtr<Action>> tagged;
+    for (Action* action : running->second)
+        if (action->getTag() == tag)
+            tagged.emplace_back(action);
+    for (const RefPtr<Action>& action : tagged)
+        if (action->m_managed && action->target() == target)
+            finish(entryOf(action.get()), true);
 }
 
 void ActionManager::removeAll(Node* target) {
@@ -646,12 +668,10 @@ void ActionManager::removeAll(Node* target) {
         return;
     // A node with no references left is inside its destructor.
     const bool dying = target->referenceCount() == 0;
-    for (auto* list : {&m_entries, &m_added})
-        for (size_t i = 0; i < list->size(); ++i) {
-            Entry& e = (*list)[i];
-            if (!e.removed && e.target == target)
-                finish(e, !dying);
-        }
+    // One at a time from the first started: a stop may start another.
+    for (auto running = m_byTarget.find(target); running != m_byTarget.end();
+         running = m_byTarget.find(target))
+        finish(entryOf(running->second.front()), !dying);
     if (dying)
         target->m_actionCount = 0;
 }
@@ -688,19 +708,24 @@ void ActionManager::sweep() {
     do {
         size_t kept = 0;
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].removed)
+            if (m_entries[i].removed) {
                 m_dead.push_back(std::move(m_entries[i].action));
-            else if (kept != i)
-                m_entries[kept++] = std::move(m_entries[i]);
-            else
-                ++kept;
+                continue;
+            }
+            m_entries[i].action->m_slot = kept;
+            if (kept != i)
+                m_entries[kept] = std::move(m_entries[i]);
+            ++kept;
         }
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end());
         for (auto& e : m_added) {
-            if (e.removed)
+            if (e.removed) {
                 m_dead.push_back(std::move(e.action));
-            else
-                m_entries.push_back(std::move(e));
+                continue;
+            }
+            e.action->m_startedInUpdate = false;
+            e.action->m_slot = m_entries.size();
+            m_entries.push_back(std::move(e));
         }
         m_added.clear();
         // Releasing may free call-backs that hold nodes, and what those start
@@ -716,6 +741,7 @@ void ActionManager::clear() {
                 e.removed = true;
                 e.action->m_managed = false;
             }
+    m_byTarget.clear();
     m_live = 0;
     if (m_updating)
         return; // swept when the update ends

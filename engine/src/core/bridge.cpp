@@ -4,7 +4,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 namespace eng {
+
+namespace {
+
+/// Longest part of a refused address a log line repeats.
+constexpr size_t kExcerptLength = 120;
+
+/// `text` fit for one log line: printable ASCII as it is, every other byte
+/// as \xHH, cut short after kExcerptLength bytes.
+std::string excerpt(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kExcerptLength; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= ' ' && c <= '~') {
+            out += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        }
+    }
+    if (text.size() > kExcerptLength)
+        out += "...";
+    return out;
+}
+
+} // namespace
 
 void RecordingReceiver::receive(const std::string& json) {
     // Only written down: a message is never acted on here.
@@ -27,6 +55,40 @@ std::string Bridge::encode(const std::string& name, const MessageParams& params)
     // Compact, every non-ASCII character as \u; invalid UTF-8 becomes U+FFFD
     // instead of failing the send.
     return message.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool Bridge::decode(const std::string& json, std::string& name, MessageParams& params) {
+    const nlohmann::ordered_json message = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (!message.is_object())
+        return false;
+    const auto named = message.find("calling_method_name");
+    if (named == message.end() || !named->is_string())
+        return false;
+    MessageParams read;
+    if (const auto members = message.find("calling_method_params"); members != message.end()) {
+        if (!members->is_object())
+            return false;
+        for (const auto& [key, value] : members->items()) {
+            if (!value.is_string())
+                return false;
+            read.emplace_back(key, value.get<std::string>());
+        }
+    }
+    name = named->get<std::string>();
+    params = std::move(read);
+    return true;
+}
+
+bool Bridge::openInBrowser(const std::string& url) {
+    if (!isWebAddress(url)) {
+        log("bridge: not opened, not an https address: \"%s\"", excerpt(url).c_str());
+        return false;
+    }
+    if (!m_browser) {
+        log("bridge: no browser here to open %s", url.c_str());
+        return false;
+    }
+    return m_browser(url);
 }
 
 void Bridge::send(const std::string& name, const MessageParams& params) {

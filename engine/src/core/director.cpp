@@ -1,6 +1,7 @@
 #include "engine/director.h"
 
 #include "core/context.h"
+#include "core/show_all.h"
 
 #include "engine/actions.h"
 #include "engine/audio.h"
@@ -105,25 +106,19 @@ void Director::setDesignResolution(Size design, ResolutionPolicy) {
 }
 
 float Director::getViewScale() const {
-    if (!(m_frame.width > 0) || !(m_frame.height > 0))
-        return 0;
-    return std::min(m_frame.width / m_design.width, m_frame.height / m_design.height);
+    return showAll(m_design, m_frame.width, m_frame.height).scale;
 }
 
 Rect Director::getViewport() const {
-    float scale = getViewScale();
-    float w = m_design.width * scale, h = m_design.height * scale;
-    return {(m_frame.width - w) * 0.5f, (m_frame.height - h) * 0.5f, w, h};
+    const ShowAllView view = showAll(m_design, m_frame.width, m_frame.height);
+    return {view.left, view.top, m_design.width * view.scale, m_design.height * view.scale};
 }
 
 Vec2 Director::screenToDesign(Vec2 pixel) const {
-    float scale = getViewScale();
-    if (scale <= 0)
+    const ShowAllView view = showAll(m_design, m_frame.width, m_frame.height);
+    if (view.scale <= 0)
         return {}; // no window area (minimised): nowhere to point at
-    Rect view = getViewport();
-    float x = (pixel.x - view.origin.x) / scale;
-    float fromTop = (pixel.y - view.origin.y) / scale;
-    return {x, m_design.height - fromTop};
+    return view.designPoint(pixel.x, pixel.y);
 }
 
 // --- Services -----------------------------------------------------------------

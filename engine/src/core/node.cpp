@@ -75,7 +75,16 @@ void Node::insertChild(Node* child) {
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->m_parent != this)
         return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
+    // Children stand in z-order and, within a z, in order of arrival: a
+    // crowded layer finds the one leaving without walking its siblings.
+    auto it = std::lower_bound(m_children.begin(), m_children.end(), child,
+                               [](const Node* a, const Node* b) {
+                                   if (a->m_zOrder != b->m_zOrder)
+                                       return a->m_zOrder < b->m_zOrder;
+                                   return a->m_arrival < b->m_arrival;
+                               });
+    if (it == m_children.end() || *it != child)
+        it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end())
         detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
 }

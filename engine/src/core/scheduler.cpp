@@ -23,39 +23,40 @@ void Scheduler::schedule(Node* target, const std::string& key, std::function<voi
     if (!(interval > 0))
         interval = 0;
     unschedule(target, key);
-    Entry entry{target, key, std::move(fn), interval, 0, false};
     ++target->m_scheduleCount;
-    // Entries made during a tick wait for the next one; the running list must
-    // not grow (or move) under the call that is executing.
-    if (m_updating)
-        m_added.push_back(std::move(entry));
-    else
-        m_entries.push_back(std::move(entry));
+    ++m_live;
+    // An entry made during a tick lands after the last one the tick runs, so
+    // it first runs on the next tick.
+    m_entries.push_back(Entry{target, key, std::move(fn), interval, 0, false});
+    m_byTarget[target].push_back(std::prev(m_entries.end()));
+}
+
+void Scheduler::drop(Entries::iterator entry) {
+    --entry->target->m_scheduleCount;
+    --m_live;
+    if (m_updating) {
+        entry->removed = true;
+        m_dropped.push_back(entry);
+    } else {
+        m_entries.erase(entry);
+    }
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     if (!target || target->m_scheduleCount == 0)
         return;
-    auto matches = [&](const Entry& e) {
-        return !e.removed && e.target == target && e.key == key;
-    };
-    for (auto it = m_added.begin(); it != m_added.end(); ++it) {
-        if (matches(*it)) {
-            m_added.erase(it);
-            --target->m_scheduleCount;
-            return;
-        }
-    }
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (!matches(*it))
+    auto found = m_byTarget.find(target);
+    if (found == m_byTarget.end())
+        return;
+    std::vector<Entries::iterator>& entries = found->second;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if ((*it)->key != key)
             continue;
-        --target->m_scheduleCount;
-        // During a tick the entry (maybe the very call running now) is only
-        // marked; it is erased once the tick is over.
-        if (m_updating)
-            it->removed = true;
-        else
-            m_entries.erase(it);
+        const Entries::iterator entry = *it;
+        entries.erase(it);
+        if (entries.empty())
+            m_byTarget.erase(found);
+        drop(entry);
         return;
     }
 }
@@ -63,76 +64,70 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
 void Scheduler::unscheduleAll(Node* target) {
     if (!target || target->m_scheduleCount == 0)
         return;
-    std::erase_if(m_added, [target](const Entry& e) { return e.target == target; });
-    if (m_updating) {
-        for (Entry& e : m_entries) {
-            if (e.target == target)
-                e.removed = true;
-        }
-    } else {
-        std::erase_if(m_entries, [target](const Entry& e) { return e.target == target; });
-    }
-    target->m_scheduleCount = 0;
+    auto found = m_byTarget.find(target);
+    if (found == m_byTarget.end())
+        return;
+    const std::vector<Entries::iterator> entries = std::move(found->second);
+    m_byTarget.erase(found);
+    for (const Entries::iterator& entry : entries)
+        drop(entry);
 }
 
 void Scheduler::removeAll() {
-    for (Entry& e : m_added)
-        e.target->m_scheduleCount = 0;
-    m_added.clear();
-    for (Entry& e : m_entries) {
-        // A removed entry's target may already be gone.
-        if (!e.removed)
-            e.target->m_scheduleCount = 0;
-        e.removed = true;
+    for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+        // A dropped entry's target may already be gone.
+        if (entry->removed)
+            continue;
+        entry->target->m_scheduleCount = 0;
+        entry->removed = true;
+        if (m_updating)
+            m_dropped.push_back(entry);
     }
+    m_byTarget.clear();
+    m_live = 0;
     if (!m_updating)
         m_entries.clear();
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
-    auto matches = [&](const Entry& e) {
-        return !e.removed && e.target == target && e.key == key;
-    };
-    return std::any_of(m_entries.begin(), m_entries.end(), matches) ||
-           std::any_of(m_added.begin(), m_added.end(), matches);
+    auto found = m_byTarget.find(target);
+    if (found == m_byTarget.end())
+        return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [&](const Entries::iterator& e) { return e->key == key; });
 }
 
 void Scheduler::update(float dt) {
-    if (m_updating)
+    if (m_updating || m_entries.empty())
         return; // a call-back stepping the scheduler again would run entries twice
     m_updating = true;
-    // By index, with the size fixed: m_entries does not change shape during the tick.
-    size_t count = m_entries.size();
-    for (size_t i = 0; i < count; ++i) {
-        Entry& e = m_entries[i];
-        if (e.removed)
-            continue;
-        if (e.interval <= 0) {
-            e.fn(dt);
-            continue;
+    // Up to the last entry there is now: what the calls schedule comes after it.
+    const Entries::iterator last = std::prev(m_entries.end());
+    for (Entries::iterator it = m_entries.begin();; ++it) {
+        Entry& e = *it;
+        if (!e.removed) {
+            if (e.interval <= 0) {
+                e.fn(dt);
+            } else {
+                e.elapsed += dt;
+                if (e.elapsed + kIntervalEpsilon >= e.interval) {
+                    float due = static_cast<float>(e.elapsed);
+                    e.elapsed = 0;
+                    e.fn(due);
+                }
+            }
         }
-        e.elapsed += dt;
-        if (e.elapsed + kIntervalEpsilon >= e.interval) {
-            float due = static_cast<float>(e.elapsed);
-            e.elapsed = 0;
-            e.fn(due);
-        }
+        if (it == last)
+            break;
     }
     m_updating = false;
-    std::erase_if(m_entries, [](const Entry& e) { return e.removed; });
-    if (!m_added.empty()) {
-        for (Entry& e : m_added)
-            m_entries.push_back(std::move(e));
-        m_added.clear();
-    }
+    for (const Entries::iterator& entry : m_dropped)
+        m_entries.erase(entry);
+    m_dropped.clear();
 }
 
 size_t Scheduler::size() const {
-    auto live = [](const Entry& e) {
-        return !e.removed;
-    };
-    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), live) +
-                               std::count_if(m_added.begin(), m_added.end(), live));
+    return m_live;
 }
 
 } // namespace eng

@@ -231,21 +231,30 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// Reads one frame record (either naming of the keys); a reason when it is unusable.
-SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem) {
+/// One frame as an atlas describes it, in pixels of its picture.
+struct FrameRecord {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+};
+
+// Reads one frame record (either naming of the keys) of a picture of
+// `picture` pixels; a reason when it is unusable.
+std::optional<FrameRecord> parseFrame(xml::Node entry, PictureSize picture, std::string& problem) {
     if (!isDict(entry)) {
         problem = "is not a dict";
-        return nullptr;
+        return std::nullopt;
     }
     xml::Node rectNode = firstValue(entry, {"frame", "textureRect"});
     if (!rectNode) {
         problem = "has no frame rectangle";
-        return nullptr;
+        return std::nullopt;
     }
     std::optional<Rect> rect = parseRect(rectNode);
     if (!rect) {
         problem = std::string("has a bad frame rectangle \"") + rectNode.text() + "\"";
-        return nullptr;
+        return std::nullopt;
     }
 
     bool rotated = false;
@@ -253,7 +262,7 @@ SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem)
         std::optional<bool> b = parseBool(r);
         if (!b) {
             problem = "has a bad rotated flag";
-            return nullptr;
+            return std::nullopt;
         }
         rotated = *b;
     }
@@ -263,7 +272,7 @@ SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem)
         std::optional<Vec2> size = parsePair(s);
         if (!size || size->x < 0 || size->y < 0) {
             problem = std::string("has a bad source size \"") + s.text() + "\"";
-            return nullptr;
+            return std::nullopt;
         }
         original = Size(size->x, size->y);
     }
@@ -273,7 +282,7 @@ SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem)
         std::optional<Vec2> pair = parsePair(o);
         if (!pair) {
             problem = std::string("has a bad offset \"") + o.text() + "\"";
-            return nullptr;
+            return std::nullopt;
         }
         offset = *pair;
     } else if (xml::Node c = dictValue(entry, "sourceColorRect")) {
@@ -281,7 +290,7 @@ SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem)
         std::optional<Rect> inner = parseRect(c);
         if (!inner) {
             problem = std::string("has a bad source colour rect \"") + c.text() + "\"";
-            return nullptr;
+            return std::nullopt;
         }
         offset = Vec2(inner->midX() - original.width / 2, original.height / 2 - inner->midY());
     }
@@ -291,12 +300,75 @@ SpriteFrame* parseFrame(xml::Node entry, Texture* texture, std::string& problem)
     float storedW = rotated ? rect->size.height : rect->size.width;
     float storedH = rotated ? rect->size.width : rect->size.height;
     if (rect->origin.x < 0 || rect->origin.y < 0 ||
-        rect->origin.x + storedW > static_cast<float>(texture->width()) ||
-        rect->origin.y + storedH > static_cast<float>(texture->height())) {
+        rect->origin.x + storedW > static_cast<float>(picture.width) ||
+        rect->origin.y + storedH > static_cast<float>(picture.height)) {
         problem = "lies outside its texture";
-        return nullptr;
+        return std::nullopt;
     }
-    return SpriteFrame::create(texture, *rect, rotated, offset, original);
+    return FrameRecord{*rect, rotated, offset, original};
+}
+
+/// An atlas description read up to its frames. Its nodes point into `doc`:
+/// it stays where it was read.
+struct Description {
+    xml::Element doc;
+    xml::Node frames;
+    std::string imageName; ///< as the description names it
+    std::string imagePath; ///< beside the description
+};
+
+// A reason (for a log line after the atlas's name) when the text is no atlas.
+bool readDescription(const std::string& text, const std::string& imageDir,
+                     const std::string& sourceName, Description& out, std::string& problem) {
+    std::string xmlProblem;
+    if (!xml::parse(text, out.doc, xmlProblem)) {
+        problem = "is not readable XML (" + xmlProblem + ")";
+        return false;
+    }
+    xml::Node root = xml::root(out.doc).child("plist").child("dict");
+    out.frames = dictValue(root, "frames");
+    if (!isDict(out.frames)) {
+        problem = "has no frames dict";
+        return false;
+    }
+    // The picture named in the metadata, else the atlas's own name with ".png".
+    xml::Node metadata = dictValue(root, "metadata");
+    if (isDict(metadata)) {
+        xml::Node name = firstValue(metadata, {"textureFileName", "realTextureFileName"});
+        if (name && std::strcmp(name.name(), "string") == 0)
+            out.imageName = name.text();
+    }
+    if (out.imageName.empty()) {
+        std::string base = sourceName.substr(sourceName.rfind('/') + 1);
+        size_t dot = base.rfind('.');
+        out.imageName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
+    }
+    out.imagePath = joinPath(imageDir, out.imageName);
+    return true;
+}
+
+/// Calls `use(name, record, aliases)` for each usable frame, in order, and
+/// `skip(name, problem)` for each other one.
+template <class Use, class Skip>
+void forEachFrame(xml::Node frames, PictureSize picture, Use use, Skip skip) {
+    std::vector<std::string> aliases;
+    for (xml::Node key = frames.child("key"); key; key = key.nextSibling("key")) {
+        std::string name = key.text();
+        std::string problem;
+        std::optional<FrameRecord> record = parseFrame(key.nextSibling(), picture, problem);
+        if (!record || name.empty()) {
+            skip(name, name.empty() ? std::string("it has no name") : problem);
+            continue;
+        }
+        // Format 3 lists other names of the same picture.
+        aliases.clear();
+        xml::Node list = dictValue(key.nextSibling(), "aliases");
+        for (xml::Node alias = list.child("string"); alias; alias = alias.nextSibling("string")) {
+            if (alias.text()[0] != '\0')
+                aliases.emplace_back(alias.text());
+        }
+        use(name, *record, aliases);
+    }
 }
 
 } // namespace
@@ -369,38 +441,18 @@ int SpriteFrameCache::addFramesFromText(const std::string& text, const std::stri
 int SpriteFrameCache::addFrames(const std::string& text, const std::string& imageDir,
                                 const std::string& sourceName, LoadedAtlas* record) {
     const char* source = sourceName.c_str();
-    xml::Element doc;
-    std::string xmlProblem;
-    if (!xml::parse(text, doc, xmlProblem)) {
-        log("atlas: %s is not readable XML (%s)", source, xmlProblem.c_str());
+    Description atlas;
+    std::string problem;
+    if (!readDescription(text, imageDir, sourceName, atlas, problem)) {
+        log("atlas: %s %s", source, problem.c_str());
         return 0;
     }
-    xml::Node root = xml::root(doc).child("plist").child("dict");
-    xml::Node frames = dictValue(root, "frames");
-    if (!isDict(frames)) {
-        log("atlas: %s has no frames dict", source);
+    if (!FileUtils::get().exists(atlas.imagePath)) {
+        logOnce("atlas: %s: its picture %s is missing; no frames added", source,
+                atlas.imageName.c_str());
         return 0;
     }
-
-    // The picture named in the metadata, else the atlas's own name with ".png".
-    std::string imageName;
-    xml::Node metadata = dictValue(root, "metadata");
-    if (isDict(metadata)) {
-        xml::Node name = firstValue(metadata, {"textureFileName", "realTextureFileName"});
-        if (name && std::strcmp(name.name(), "string") == 0)
-            imageName = name.text();
-    }
-    if (imageName.empty()) {
-        std::string base = sourceName.substr(sourceName.rfind('/') + 1);
-        size_t dot = base.rfind('.');
-        imageName = (dot == std::string::npos ? base : base.substr(0, dot)) + ".png";
-    }
-    std::string imagePath = joinPath(imageDir, imageName);
-    if (!FileUtils::get().exists(imagePath)) {
-        logOnce("atlas: %s: its picture %s is missing; no frames added", source, imageName.c_str());
-        return 0;
-    }
-    Texture* texture = TextureCache::get().load(imagePath); // logs why it cannot
+    Texture* texture = TextureCache::get().load(atlas.imagePath); // logs why it cannot
     if (!texture) {
         logOnce("atlas: %s: no frames added", source);
         return 0;
@@ -409,31 +461,57 @@ int SpriteFrameCache::addFrames(const std::string& text, const std::string& imag
         record->texture = texture;
 
     int added = 0;
-    for (xml::Node key = frames.child("key"); key; key = key.nextSibling("key")) {
-        std::string name = key.text();
-        std::string problem;
-        SpriteFrame* frame = parseFrame(key.nextSibling(), texture, problem);
-        if (!frame || name.empty()) {
-            log("atlas: %s: skipping frame \"%s\": %s", source, name.c_str(),
-                name.empty() ? "it has no name" : problem.c_str());
-            continue;
-        }
-        addFrame(name, frame);
-        ++added;
-        if (record)
-            record->names.push_back(name);
-        // Format 3 lists other names of the same picture.
-        xml::Node aliases = dictValue(key.nextSibling(), "aliases");
-        for (xml::Node alias = aliases.child("string"); alias;
-             alias = alias.nextSibling("string")) {
-            if (alias.text()[0] == '\0')
-                continue;
-            addFrame(alias.text(), frame);
+    forEachFrame(
+        atlas.frames, PictureSize{texture->width(), texture->height()},
+        [&](const std::string& name, const FrameRecord& r,
+            const std::vector<std::string>& aliases) {
+            SpriteFrame* frame =
+                SpriteFrame::create(texture, r.rect, r.rotated, r.offset, r.original);
+            addFrame(name, frame);
+            ++added;
             if (record)
-                record->names.emplace_back(alias.text());
-        }
-    }
+                record->names.push_back(name);
+            for (const std::string& alias : aliases) {
+                addFrame(alias, frame);
+                if (record)
+                    record->names.push_back(alias);
+            }
+        },
+        [&](const std::string& name, const std::string& why) {
+            log("atlas: %s: skipping frame \"%s\": %s", source, name.c_str(), why.c_str());
+        });
     return added;
+}
+
+AtlasListing listAtlas(const std::string& plistPath) {
+    AtlasListing listing;
+    std::string text;
+    if (!FileUtils::get().readFile(plistPath, text)) {
+        listing.problem = "cannot be read";
+        return listing;
+    }
+    Description atlas;
+    if (!readDescription(text, directoryOf(plistPath), plistPath, atlas, listing.problem))
+        return listing;
+    std::string pictureProblem;
+    std::optional<PictureSize> picture =
+        readPngSize(FileUtils::get().fullPath(atlas.imagePath), pictureProblem);
+    if (!picture) {
+        listing.problem = "names a picture " + atlas.imageName + " that " + pictureProblem;
+        return listing;
+    }
+    listing.picturePath = atlas.imagePath;
+    forEachFrame(
+        atlas.frames, *picture,
+        [&](const std::string& name, const FrameRecord&, const std::vector<std::string>& aliases) {
+            listing.frames.push_back(name);
+            listing.frames.insert(listing.frames.end(), aliases.begin(), aliases.end());
+        },
+        [&](const std::string& name, const std::string& why) {
+            if (listing.problem.empty())
+                listing.problem = "has a frame \"" + name + "\" that cannot be used: " + why;
+        });
+    return listing;
 }
 
 SpriteFrame* SpriteFrameCache::getFrame(const std::string& name) const {

@@ -4,19 +4,38 @@
 
 #include <pugixml.hpp>
 
+#include <tuple>
+#include <vector>
+
 namespace eng::xml {
 
 namespace {
 
-void copyElement(pugi::xml_node from, Element& to) {
-    to.name = from.name();
-    to.text = from.child_value();
-    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        to.children.emplace_back();
-        copyElement(c, to.children.back());
+/// Copies the elements under `from` with a list of the ones still to fill
+/// rather than a recursion: a hostile file nests as deep as it is long.
+/// False at the first element deeper than kMaxDepth, which is not copied.
+bool copyElements(pugi::xml_node from, Element& to) {
+    // A filled element's child list never grows again, so the addresses
+    // waiting here stay valid.
+    std::vector<std::tuple<pugi::xml_node, Element*, int>> pending{{from, &to, 0}};
+    while (!pending.empty()) {
+        auto [source, target, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxDepth)
+            return false;
+        target->name = source.name();
+        target->text = source.child_value();
+        size_t count = 0;
+        for (pugi::xml_node c = source.first_child(); c; c = c.next_sibling())
+            count += c.type() == pugi::node_element;
+        target->children.resize(count);
+        size_t i = 0;
+        for (pugi::xml_node c = source.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_element)
+                pending.emplace_back(c, &target->children[i++], depth + 1);
+        }
     }
+    return true;
 }
 
 } // namespace
@@ -30,7 +49,11 @@ bool parse(const std::string& text, Element& document, std::string& problem) {
         return false;
     }
     document = Element();
-    copyElement(doc, document);
+    if (!copyElements(doc, document)) {
+        document = Element();
+        problem = "elements nest deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+    }
     return true;
 }
 

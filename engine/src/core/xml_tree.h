@@ -40,9 +40,14 @@ private:
     size_t m_index = 0;
 };
 
+/// How deep elements may nest: an atlas needs six levels. The element tree
+/// is freed by recursion, so a document nested deeper is refused before it
+/// is copied.
+constexpr int kMaxDepth = 64;
+
 /// The document's root elements sit in `document.children`. False, with a
 /// reason in `problem` (naming the byte where the parser gave up, when it
-/// says), when `text` is not well-formed XML.
+/// says), when `text` is not well-formed XML or nests deeper than kMaxDepth.
 bool parse(const std::string& text, Element& document, std::string& problem);
 
 /// The document's top level as a node to step from.

@@ -1,5 +1,6 @@
 #include "engine/desktop.h"
 
+#include "engine/bridge.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -7,6 +8,7 @@
 #include "sdl/frame_pacer.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_input.h"
+#include "sdl/sdl_open_url.h"
 #include "sdl/vsync_check.h"
 
 #include <cmath>
@@ -46,10 +48,13 @@ struct DesktopPlatform::State {
     void handle(const SDL_Event& e, Application& app, const sdl::WindowGeometry& geometry);
 };
 
-DesktopPlatform::DesktopPlatform() : m_state(std::make_unique<State>()) {}
+DesktopPlatform::DesktopPlatform() : m_state(std::make_unique<State>()) {
+    Director::get().bridge().setBrowser(&sdl::openInBrowser);
+}
 
 DesktopPlatform::~DesktopPlatform() {
     State& s = *m_state;
+    Director::get().bridge().setBrowser(nullptr);
     // The scene and the texture cache go first, while the window's renderer
     // can still take its textures back.
     if (s.window) {

@@ -1,8 +1,8 @@
 #include "sdl/sdl_input.h"
 
+#include "core/show_all.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "sdl/show_all.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +109,7 @@ Vec2 SdlInput::toDesign(float x, float y, const WindowGeometry& window) {
         x * static_cast<float>(window.pixelWidth) / static_cast<float>(window.windowWidth);
     const float py =
         y * static_cast<float>(window.pixelHeight) / static_cast<float>(window.windowHeight);
-    return {(px - view.left) / view.scale, view.designHeight - (py - view.top) / view.scale};
+    return view.designPoint(px, py);
 }
 
 bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {

@@ -1,10 +1,10 @@
 #include "sdl/sdl_renderer.h"
 
+#include "core/show_all.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "sdl/quad_shape.h"
 #include "sdl/render_target.h"
-#include "sdl/show_all.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_opengl.h>

@@ -6,8 +6,11 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include <emscripten/emscripten.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace eng::web {
@@ -19,6 +22,50 @@ float clampedVolume(float v, float previous) {
         return previous;
     return std::clamp(v, 0.0f, 1.0f);
 }
+
+// Browsers keep a page's sound suspended until a gesture: the end of a touch,
+// a click or a key (the start of a touch does not count). Each of them tries
+// again until the sound runs, and again whenever the browser suspends it later.
+// clang-format off
+EM_JS(void, resumeSoundOnGestures, (int context), {
+    const audio = AL.contexts[context] && AL.contexts[context].audioCtx;
+    if (!audio)
+        return;
+    const gestures = ["touchend", "pointerup", "click", "keydown"];
+    const options = {capture: true, passive: true};
+    const resume = () => {
+        if (audio.state == "running" || audio.state == "closed")
+            return;
+        audio.resume().catch(() => {});
+    };
+    const listen = on => {
+        for (const type of gestures) {
+            if (on)
+                window.addEventListener(type, resume, options);
+            else
+                window.removeEventListener(type, resume, options);
+        }
+    };
+    audio.addEventListener("statechange", () => listen(audio.state != "running" &&
+                                                       audio.state != "closed"));
+    listen(audio.state != "running");
+    Module.korvantaSoundState = () => audio.state;
+    Module.korvantaSoundOff = () => {
+        listen(false);
+        audio.close().catch(() => {});
+    };
+});
+// clang-format on
+
+// OpenAL's context leaves the browser's audio open: it is closed here, once
+// the context is gone.
+// clang-format off
+EM_JS(void, closeSound, (), {
+    if (Module.korvantaSoundOff)
+        Module.korvantaSoundOff();
+    Module.korvantaSoundOff = null;
+});
+// clang-format on
 
 // An id holds the voice in its low byte and the voice's generation above it;
 // 0 is never an id.
@@ -42,6 +89,7 @@ WebAudio::WebAudio() {
         m_device = nullptr;
         return;
     }
+    resumeSoundOnGestures(static_cast<int>(reinterpret_cast<intptr_t>(m_context)));
     alGenSources(1, &m_musicSource);
     alGenSources(kVoices, m_voices);
     for (ALuint voice : m_voices)
@@ -59,7 +107,7 @@ void WebAudio::shutdown() {
     if (!m_context)
         return;
     alSourceStop(m_musicSource);
-    alSourceStopv(kVoices, m_voices);
+    stopVoices();
     alDeleteSources(1, &m_musicSource);
     alDeleteSources(kVoices, m_voices);
     for (auto& [path, id] : m_buffers) {
@@ -71,6 +119,7 @@ void WebAudio::shutdown() {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(m_context);
     alcCloseDevice(m_device);
+    closeSound();
     m_context = nullptr;
     m_device = nullptr;
 }
@@ -219,7 +268,14 @@ void WebAudio::stopEffect(unsigned id) {
 
 void WebAudio::stopAllEffects() {
     if (usable())
-        alSourceStopv(kVoices, m_voices);
+        stopVoices();
+}
+
+void WebAudio::stopVoices() {
+    // One by one: the browser's alSourceStopv hands its state change the
+    // source's number instead of the source and throws.
+    for (ALuint voice : m_voices)
+        alSourceStop(voice);
 }
 
 void WebAudio::setMusicVolume(float v) {

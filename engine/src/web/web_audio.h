@@ -47,6 +47,7 @@ private:
     ALuint buffer(const std::string& path, const char* kind);
     bool usable() const { return m_context && !m_shutDown; }
     int voiceOf(unsigned id) const;
+    void stopVoices();
 
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;

@@ -1,7 +1,7 @@
 #include "web/web_input.h"
 
+#include "core/show_all.h"
 #include "engine/director.h"
-#include "sdl/show_all.h"
 
 #include <emscripten/emscripten.h>
 
@@ -25,13 +25,16 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 // The page keeps one extra history entry of its own, so the browser's back
-// navigation stays on the page and arrives here as the back key instead.
+// navigation stays on the page and arrives here as the back key instead. The
+// entry counts the page's own entries behind it ("depth"), so leaving the game
+// can go back past all of them, a reload's included.
 // clang-format off
 EM_JS(void, watchBackNavigation, (void* input), {
-    const guard = {korvanta: "back"};
-    history.pushState(guard, "");
+    const own = state => state && state.korvanta == "back" ? state.depth : 0;
+    const guard = () => history.pushState({korvanta: "back", depth: own(history.state) + 1}, "");
+    guard();
     Module.korvantaBack = () => {
-        history.pushState(guard, "");
+        guard();
         Module._eng_web_back_navigation(input);
     };
     window.addEventListener("popstate", Module.korvantaBack);
@@ -119,13 +122,12 @@ WebInput::~WebInput() {
 Vec2 WebInput::toDesign(double x, double y, const CanvasGeometry& g) {
     if (g.cssWidth <= 0 || g.cssHeight <= 0)
         return {};
-    const sdl::ShowAllView view =
-        sdl::showAll(Director::get().getDesignSize(), g.pixelWidth, g.pixelHeight);
+    const ShowAllView view = showAll(Director::get().getDesignSize(), g.pixelWidth, g.pixelHeight);
     if (view.scale <= 0)
         return {};
     const auto px = static_cast<float>(x * g.pixelWidth / g.cssWidth);
     const auto py = static_cast<float>(y * g.pixelHeight / g.cssHeight);
-    return {(px - view.left) / view.scale, view.designHeight - (py - view.top) / view.scale};
+    return view.designPoint(px, py);
 }
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {

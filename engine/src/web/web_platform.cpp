@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "web/web_audio.h"
 #include "web/web_input.h"
+#include "web/web_open_url.h"
 #include "web/webgl_renderer.h"
 
 #include <emscripten/console.h>
@@ -19,6 +20,44 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+/// Canvas pixels per CSS pixel at most. A phone at 3 would fill 2.25 times
+/// the pixels of 2 each frame for a picture that looks the same at arm's
+/// length; software drawing then misses every frame.
+constexpr double kMaxPixelRatio = 2.0;
+
+// The page's own lifecycle events that html5.h does not offer: "pagehide"
+// (the tab closed or left, perhaps without becoming hidden first) and
+// "pageshow" (back from the browser's page cache).
+// clang-format off
+EM_JS(void, watchPageLifecycle, (void* platform), {
+    Module.korvantaPageHide = () => Module._eng_web_page_left(platform, 1);
+    Module.korvantaPageShow = event => {
+        if (event.persisted && !document.hidden)
+            Module._eng_web_page_left(platform, 0);
+    };
+    window.addEventListener("pagehide", Module.korvantaPageHide);
+    window.addEventListener("pageshow", Module.korvantaPageShow);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, unwatchPageLifecycle, (), {
+    if (Module.korvantaPageHide) {
+        window.removeEventListener("pagehide", Module.korvantaPageHide);
+        window.removeEventListener("pageshow", Module.korvantaPageShow);
+    }
+    Module.korvantaPageHide = Module.korvantaPageShow = null;
+});
+// clang-format on
+
+// The page decides what leaving looks like (see web/loader.js).
+// clang-format off
+EM_JS(void, tellPageTheGameEnded, (), {
+    if (Module.onGameEnded)
+        Module.onGameEnded();
+});
+// clang-format on
+
 } // namespace
 
 struct WebPlatform::State {
@@ -30,21 +69,28 @@ struct WebPlatform::State {
     std::unique_ptr<web::WebInput> input;
     web::CanvasGeometry geometry;
     FrameClock clock;
-    double last = 0;         ///< ms, the previous pass
-    bool background = false; ///< the page is hidden
-    bool cameBack = false;   ///< the frame clock restarts at the next pass
-    double passMs = 0;       ///< logic and drawing of the last pass
-    int passSteps = 0;       ///< logic steps of the last pass
-    bool shown = false;      ///< the first frame has been drawn
+    double last = 0;           ///< ms, the previous pass
+    bool background = false;   ///< the page is hidden
+    bool cameBack = false;     ///< the frame clock restarts at the next pass
+    double passMs = 0;         ///< logic and drawing of the last pass
+    int passSteps = 0;         ///< logic steps of the last pass
+    bool shown = false;        ///< the first frame has been drawn
+    bool limitReached = false; ///< the frame limit or the hook ended the run
 
-    /// Gives the canvas as many pixels as it covers on the screen.
+    /// Gives the canvas as many pixels as it covers on the screen, up to
+    /// kMaxPixelRatio per CSS pixel.
     void followCanvasSize();
     void pass();
+    /// The page was hidden or left (`away`), or shown again.
+    void setAway(bool away);
+    /// The game ended itself (the player quit): it falls silent and the page takes over.
+    void gameEnded();
     static EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void* self);
 };
 
 WebPlatform::WebPlatform(uint64_t maxFrames) : m_state(std::make_unique<State>()) {
     m_state->maxFrames = maxFrames;
+    web::installTabOpener();
     // Log lines go to the browser's console as lines of their own.
     setLogSink([](const std::string& line) { emscripten_console_log(line.c_str()); });
 }
@@ -53,6 +99,7 @@ WebPlatform::~WebPlatform() {
     State& s = *m_state;
     emscripten_cancel_main_loop();
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    unwatchPageLifecycle();
     if (s.renderer)
         Director::get().reset(); // the textures go back while the context lives
     s.input.reset();
@@ -98,7 +145,7 @@ bool WebPlatform::createView(const std::string& title, Rect, float) {
 void WebPlatform::State::followCanvasSize() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
     const int width = static_cast<int>(std::lround(cssWidth * ratio));
     const int height = static_cast<int>(std::lround(cssHeight * ratio));
     if (width != geometry.pixelWidth || height != geometry.pixelHeight)
@@ -111,26 +158,38 @@ void WebPlatform::State::followCanvasSize() {
 
 EM_BOOL WebPlatform::State::visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e,
                                               void* self) {
-    State& s = *static_cast<State*>(self);
-    const bool away = e->hidden != 0;
-    if (away == s.background)
-        return EM_FALSE;
-    s.background = away;
-    s.input->setActive(!away);
-    if (away) {
-        s.input->cancelTouches(); // a drag cut off by leaving the page ends here
-        s.app->onEnterBackground();
-    } else {
-        s.app->onEnterForeground();
-        s.cameBack = true;
-    }
+    static_cast<State*>(self)->setAway(e->hidden != 0);
     return EM_FALSE;
+}
+
+void WebPlatform::State::setAway(bool away) {
+    if (away == background || !input)
+        return;
+    background = away;
+    input->setActive(!away);
+    if (away) {
+        input->cancelTouches(); // a drag cut off by leaving the page ends here
+        app->onEnterBackground();
+    } else {
+        app->onEnterForeground();
+        cameBack = true;
+    }
+}
+
+void WebPlatform::State::gameEnded() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    unwatchPageLifecycle();
+    Director::get().audio().shutdown();
+    input.reset(); // the page's back navigation is the browser's again
+    tellPageTheGameEnded();
 }
 
 void WebPlatform::State::pass() {
     Director& director = Director::get();
     if (director.isEnding()) {
         emscripten_cancel_main_loop();
+        if (!limitReached && input)
+            gameEnded();
         return;
     }
     // The browser still calls now and then while hidden: nothing runs.
@@ -158,8 +217,10 @@ void WebPlatform::State::pass() {
         input->emitTilt(static_cast<double>(director.logicFrames()) * step);
         director.stepFrame(static_cast<float>(step));
         const uint64_t frame = director.logicFrames();
-        if ((hook && !hook(frame)) || (maxFrames != 0 && frame >= maxFrames))
+        if ((hook && !hook(frame)) || (maxFrames != 0 && frame >= maxFrames)) {
+            limitReached = true;
             director.end();
+        }
     }
     renderer->setHoldBack(false);
     if (steps == 0)
@@ -194,10 +255,15 @@ int WebPlatform::run(Application& app) {
     s.clock = FrameClock(director.getAnimationInterval());
     s.last = emscripten_get_now();
     emscripten_set_visibilitychange_callback(&s, EM_TRUE, State::visibilityChanged);
+    watchPageLifecycle(this);
     // Once per animation frame of the browser; this call returns at once.
     emscripten_set_main_loop_arg([](void* self) { static_cast<State*>(self)->pass(); }, &s, 0,
                                  EM_FALSE);
     return 0;
+}
+
+void WebPlatform::setPageAway(bool away) {
+    m_state->setAway(away);
 }
 
 void WebPlatform::setFrameHook(std::function<bool(uint64_t)> hook) {

@@ -13,8 +13,11 @@ namespace {
 
 // clang-format off
 EM_JS(void, syncSaveFolder, (), {
+    if (Module.korvantaStorageRefused)
+        return; // nothing of this visit can be kept: said once at start-up
     const sync = Module.korvantaSync ||
-                 (Module.korvantaSync = {busy: false, again: false, reported: false, done: 0});
+                 (Module.korvantaSync = {busy: false, again: false, failing: false, done: 0,
+                                         failed: 0});
     if (sync.busy) {
         sync.again = true; // folded into one more copy when this one ends
         return;
@@ -24,11 +27,18 @@ EM_JS(void, syncSaveFolder, (), {
         sync.again = false;
         FS.syncfs(false, error => {
             sync.busy = false;
-            if (error && !sync.reported && !Module.korvantaStorageRefused) {
-                sync.reported = true;
-                console.log("storage: progress cannot be kept: the browser's storage is full " +
-                            "or refused (" + (error.name || error.message || error) +
-                            "); the game goes on without saving");
+            if (error) {
+                sync.failed++;
+                // One line for a run of failures; the next save tries again.
+                if (!sync.failing)
+                    console.log("storage: progress cannot be kept: the browser's storage is full " +
+                                "or refused (" + (error.name || error.message || error) +
+                                "); the game goes on and tries again at the next save");
+                sync.failing = true;
+            } else {
+                if (sync.failing)
+                    console.log("storage: progress is kept again");
+                sync.failing = false;
             }
             if (sync.again)
                 copy();

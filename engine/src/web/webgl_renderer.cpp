@@ -1,8 +1,8 @@
 #include "web/webgl_renderer.h"
 
+#include "core/show_all.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "sdl/show_all.h"
 
 #include <stb/stb_image.h>
 
@@ -246,7 +246,7 @@ void WebGlRenderer::render(const RenderQueue& queue) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    const sdl::ShowAllView view = sdl::showAll(Director::get().getDesignSize(), m_width, m_height);
+    const ShowAllView view = showAll(Director::get().getDesignSize(), m_width, m_height);
     if (view.clipW <= 0 || view.clipH <= 0)
         return;
     // Pictures reaching past the design area must not paint the bars (GL

@@ -14,8 +14,9 @@ namespace eng::xml {
 namespace {
 
 // Returns a malloc'd UTF-8 string: the element tree, or {"error": reason}.
+// An element deeper than maxDepth is an error, before anything recurses on it.
 // clang-format off
-EM_JS(char*, parseWithDom, (const char* text, int length), {
+EM_JS(char*, parseWithDom, (const char* text, int length, int maxDepth), {
     const source = UTF8ToString(text, length);
     const doc = new DOMParser().parseFromString(source, "application/xml");
     const failure = doc.getElementsByTagName("parsererror");
@@ -23,12 +24,17 @@ EM_JS(char*, parseWithDom, (const char* text, int length), {
     if (failure.length > 0) {
         result = JSON.stringify({error: failure[0].textContent.trim().split("\n")[0]});
     } else {
-        const walk = (element) => {
+        let tooDeep = false;
+        const walk = (element, depth) => {
+            if (depth > maxDepth) {
+                tooDeep = true;
+                return ["", "", []];
+            }
             let text = null;
             const children = [];
             for (let n = element.firstChild; n; n = n.nextSibling) {
                 if (n.nodeType == Node.ELEMENT_NODE)
-                    children.push(walk(n));
+                    children.push(walk(n, depth + 1));
                 else if (text === null &&
                          (n.nodeType == Node.TEXT_NODE || n.nodeType == Node.CDATA_SECTION_NODE) &&
                          n.nodeValue.trim() != "")
@@ -36,7 +42,9 @@ EM_JS(char*, parseWithDom, (const char* text, int length), {
             }
             return [element.nodeName, text === null ? "" : text, children];
         };
-        result = JSON.stringify(["", "", [walk(doc.documentElement)]]);
+        const tree = walk(doc.documentElement, 1);
+        result = JSON.stringify(tooDeep ? {error: "elements nest deeper than " + maxDepth + " levels"}
+                                        : ["", "", [tree]]);
     }
     const size = lengthBytesUTF8(result) + 1;
     const out = _malloc(size);
@@ -62,7 +70,7 @@ bool copyElement(const nlohmann::json& from, Element& to) {
 } // namespace
 
 bool parse(const std::string& text, Element& document, std::string& problem) {
-    char* reply = parseWithDom(text.data(), static_cast<int>(text.size()));
+    char* reply = parseWithDom(text.data(), static_cast<int>(text.size()), kMaxDepth);
     nlohmann::json tree = nlohmann::json::parse(reply, nullptr, false);
     std::free(reply);
     if (tree.is_object()) {

@@ -1,13 +1,15 @@
 #pragma once
 // Where the design area lands on a drawing surface under the show-all policy:
 // the whole design area visible, one uniform scale, centred, the rest bars.
+// The one letter-box rule of every backend: the director's view, the
+// renderers' viewports and the pointers' mapping back to design points.
 
 #include "engine/geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace eng::sdl {
+namespace eng {
 
 struct ShowAllView {
     float scale = 0;        ///< surface pixels per design point
@@ -20,13 +22,19 @@ struct ShowAllView {
     /// Design point (y up) to surface pixel (y down).
     float pixelX(float x) const { return left + x * scale; }
     float pixelY(float y) const { return top + (designHeight - y) * scale; }
+    /// Surface pixel (y down) to design point (y up); only while scale > 0.
+    Vec2 designPoint(float px, float py) const {
+        return {(px - left) / scale, designHeight - (py - top) / scale};
+    }
 };
 
-inline ShowAllView showAll(Size design, int surfaceWidth, int surfaceHeight) {
+/// The view of `design` on a surface of `surfaceWidth` x `surfaceHeight`
+/// pixels; all zero when either has no area (a minimised window).
+inline ShowAllView showAll(Size design, float surfaceWidth, float surfaceHeight) {
     ShowAllView v;
-    if (!(design.width > 0) || !(design.height > 0) || surfaceWidth <= 0 || surfaceHeight <= 0)
+    if (!(design.width > 0) || !(design.height > 0) || !(surfaceWidth > 0) || !(surfaceHeight > 0))
         return v; // minimised window: nothing to draw into
-    const float w = static_cast<float>(surfaceWidth), h = static_cast<float>(surfaceHeight);
+    const float w = surfaceWidth, h = surfaceHeight;
     v.scale = std::min(w / design.width, h / design.height);
     v.left = (w - design.width * v.scale) * 0.5f;
     v.top = (h - design.height * v.scale) * 0.5f;
@@ -43,4 +51,9 @@ inline ShowAllView showAll(Size design, int surfaceWidth, int surfaceHeight) {
     return v;
 }
 
-} // namespace eng::sdl
+/// The same for a surface whose size is counted in whole pixels.
+inline ShowAllView showAll(Size design, int surfaceWidth, int surfaceHeight) {
+    return showAll(design, static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight));
+}
+
+} // namespace eng

@@ -1,0 +1,8 @@
+#include "app/web/PageApp.h"
+
+#include "state/GlobalData.h"
+
+void PageApp::onEnterBackground() {
+    GameApp::onEnterBackground();
+    CGlobalData::getSingleton().setOption();
+}
