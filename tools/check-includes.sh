@@ -3,7 +3,9 @@
 #   combat/  includes nothing of player/ or enemies/, and of battle/ only the
 #            badges (battle/CAssess.h, a leaf): it meets its targets through
 #            its own target table, filled by the battle layer;
-#   enemies/ includes nothing of player/: it meets the fighter the same way.
+#   enemies/ includes nothing of player/: it meets the fighter the same way;
+#   replay/  includes nothing of app/: the program's front ends play and
+#            record replays, the replays never call up into them.
 # Prints every include that breaks a rule and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,11 +33,12 @@ forbid combat/ 'player/' "combat/ must not include player/"
 forbid combat/ 'enemies/' "combat/ must not include enemies/"
 forbid combat/ 'battle/' "combat/ may include of battle/ only the badges" battle/CAssess.h
 forbid enemies/ 'player/' "enemies/ must not include player/"
+forbid replay/ 'app/' "replay/ must not include app/"
 # The badges stay a leaf, or combat would reach the rest of the game through them.
 forbid battle/CAssess.h 'app/|battle/|bridge/|combat/|enemies/|frontend/|player/' \
   "battle/CAssess.h must stay a leaf"
 
 if [[ $status -eq 0 ]]; then
-  echo "check-includes: combat/, enemies/ and the badges keep their include rules."
+  echo "check-includes: combat/, enemies/, replay/ and the badges keep their include rules."
 fi
 exit $status
