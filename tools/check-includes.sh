@@ -40,6 +40,7 @@ app              engine common state combat enemies player bridge battle fronten
 board            board
 tests            *
 bench            *
+fuzz             *
 tools            *
 # The badges stay a leaf, or combat and the enemies would reach the rest of
 # the game through them.
@@ -47,8 +48,6 @@ battle/CAssess.h engine
 # The scene flow is declarations only: a screen names where it goes next,
 # and the app builds it.
 app/SceneFlow.h  engine
-# For now the replay's headless run still calls up into the app.
-replay/ReplayRun.* engine common state combat battle replay app
 EOF
 
 find . \( -name 'build*' -o -name .git -o -name node_modules \) -prune -o \
