@@ -1,5 +1,6 @@
 #include "board/BoardOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <pwd.h>
@@ -47,9 +48,23 @@ BoardOptionsResult parseBoardOptions(const std::vector<std::string>& args) {
             o.help = true;
             continue;
         }
+        static const char* const TAKE_VALUES[] = {"--listen",
+                                                  "--db",
+                                                  "--site",
+                                                  "--verifier",
+                                                  "--verifier-arg",
+                                                  "--workers",
+                                                  "--submits-per-minute",
+                                                  "--queue-limit",
+                                                  "--threads",
+                                                  "--request-seconds",
+                                                  "--check-seconds",
+                                                  "--check-memory",
+                                                  "--scratch"};
+        if (std::find(std::begin(TAKE_VALUES), std::end(TAKE_VALUES), arg) == std::end(TAKE_VALUES))
+            return fail("unknown option: " + arg);
         if (i + 1 >= args.size())
-            return arg.rfind("--", 0) == 0 ? fail(arg + " needs a value")
-                                           : fail("unknown argument: " + arg);
+            return fail(arg + " needs a value");
         const std::string& value = args[i + 1];
         bool ok = true;
         if (arg == "--listen") {
@@ -80,10 +95,8 @@ BoardOptionsResult parseBoardOptions(const std::vector<std::string>& args) {
             ok = number(value, 1, 3600, o.checkSeconds);
         else if (arg == "--check-memory")
             ok = number(value, 0, 1 << 20, o.checkMemoryMb);
-        else if (arg == "--scratch")
-            o.scratch = value;
         else
-            return fail("unknown option: " + arg);
+            o.scratch = value;
         if (!ok || value.empty())
             return fail("bad value for " + arg + ": " + value);
         ++i;

@@ -20,6 +20,16 @@
 
 namespace {
 
+/// A folder this process made, removed with it however the process ends.
+struct ScratchFolder {
+    std::string own;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!own.empty())
+            std::filesystem::remove_all(own, ignored);
+    }
+};
+
 std::string programFolder() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -67,20 +77,6 @@ int main(int argc, char** argv) {
     // stop every check of this build before it starts.
     verifier.limits.memoryBytes = 0;
 #endif
-    bool ownScratch = false;
-    if (o.scratch.empty()) {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/korvanta-board-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "korvanta-board: cannot make a scratch folder in %s\n",
-                         std::filesystem::temp_directory_path().c_str());
-            return 1;
-        }
-        o.scratch = pattern;
-        ownScratch = true;
-    }
-    verifier.scratchRoot = o.scratch;
-
     const std::string db = o.db.empty() ? defaultDatabase() : o.db;
     std::unique_ptr<Store> store;
     try {
@@ -93,6 +89,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvanta-board: %s\n", e.what());
         return 1;
     }
+
+    // Checks get their folders in a fresh temporary folder unless told otherwise.
+    ScratchFolder scratch;
+    if (o.scratch.empty()) {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/korvanta-board-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "korvanta-board: cannot make a scratch folder in %s\n",
+                         std::filesystem::temp_directory_path().c_str());
+            return 1;
+        }
+        scratch.own = pattern;
+        o.scratch = pattern;
+    }
+    verifier.scratchRoot = o.scratch;
 
     ListingCache listings;
     verifier.onListed = [&listings] {
@@ -133,9 +144,5 @@ int main(int argc, char** argv) {
     }).detach();
     server.listen_after_bind();
     pool.stop();
-    if (ownScratch) {
-        std::error_code ignored;
-        std::filesystem::remove_all(o.scratch, ignored);
-    }
     return 0;
 }
