@@ -13,6 +13,9 @@
 #include <memory>
 #include <string>
 
+#ifdef KORVANTA_BOARD_MODULE
+#include "app/desktop/BoardClient.h"
+#endif
 #ifdef KORVANTA_HAS_SDL
 #include "app/desktop/DesktopModules.h"
 
@@ -23,7 +26,12 @@ constexpr int SHOT_WIDTH = 360, SHOT_HEIGHT = 600;
 #endif
 
 int main(int argc, char** argv) {
-    OptionsResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef KORVANTA_BOARD_MODULE
+    if (isBoardSubmit(args))
+        return runBoardSubmit(args);
+#endif
+    OptionsResult parsed = parseOptions(args);
     if (!parsed.bOk) {
         std::fprintf(stderr, "korvanta: %s\n%s", parsed.strError.c_str(), usageText().c_str());
         return 2;
@@ -31,6 +39,9 @@ int main(int argc, char** argv) {
     Options options = parsed.options;
     if (options.bHelp) {
         std::fputs(usageText().c_str(), stdout);
+#ifdef KORVANTA_BOARD_MODULE
+        std::fputs(boardUsageText(), stdout);
+#endif
         return 0;
     }
     if (options.strAssets.empty())
@@ -45,6 +56,15 @@ int main(int argc, char** argv) {
     seedRandomDraws(options);
     REPLAY replay;
     const bool playback = !options.strReplay.empty();
+#ifdef KORVANTA_BOARD_MODULE
+    // A battle on a scoreboard is fetched first, then played as any file.
+    CFetchedReplay fetched;
+    if (playback && isBoardAddress(options.strReplay)) {
+        if (!fetched.fetch(options.strReplay))
+            return REPLAY_UNREADABLE;
+        options.strReplay = fetched.path();
+    }
+#endif
     if (playback && !loadReplay(options.strReplay, replay, std::cerr))
         return REPLAY_UNREADABLE;
 

@@ -163,7 +163,7 @@ bool BoardApi::admit(const httplib::Request& req, httplib::Response& res, bool c
         return false;
     }
     if (!checkedName(req.get_param_value("name"))) {
-        refuse(res, 400, "a name is 1 to 24 letters, digits, spaces, '-' or '_' (name=...)");
+        refuse(res, 400, "a name is 1 to 24 letters, digits, spaces, '-' or '_'");
         return false;
     }
     if (req.has_header("Content-Length") &&
@@ -188,7 +188,7 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res,
         return;
     std::string body;
     bool tooBig = false;
-    reader([&](const char* data, size_t length) {
+    const bool whole = reader([&](const char* data, size_t length) {
         if (body.size() + length > MAX_REPLAY_BYTES) {
             tooBig = true;
             return false;
@@ -196,9 +196,12 @@ void BoardApi::submit(const httplib::Request& req, httplib::Response& res,
         body.append(data, length);
         return true;
     });
-    if (tooBig) {
+    if (tooBig || !whole) {
         res.set_header("Connection", "close");
-        refuse(res, 413, "a battle file is at most 64 KB");
+        if (tooBig)
+            refuse(res, 413, "a battle file is at most 64 KB");
+        else
+            refuse(res, 400, "the battle's file did not arrive whole");
         return;
     }
     if (body.empty()) {

@@ -74,6 +74,8 @@ BoardOptionsResult parseBoardOptions(const std::vector<std::string>& args) {
             ok = number(value, 0LL, 1000000000LL, o.queueLimit);
         else if (arg == "--threads")
             ok = number(value, 1, 4096, o.threads);
+        else if (arg == "--request-seconds")
+            ok = number(value, 1, 3600, o.requestSeconds);
         else if (arg == "--check-seconds")
             ok = number(value, 1, 3600, o.checkSeconds);
         else if (arg == "--check-memory")
@@ -107,6 +109,7 @@ std::string boardUsage() {
            "  --submits-per-minute N    per client address (default 10; 0: no limit)\n"
            "  --queue-limit N           battles waiting to be checked (default 1000)\n"
            "  --threads N               connections served at once (default 128)\n"
+           "  --request-seconds N       a request must arrive whole within this (default 10)\n"
            "  --check-seconds N         wall time of one check (default 30)\n"
            "  --check-memory MB         address space of one check (default 512; 0: none)\n"
            "  --scratch DIR             where checks get their folders (default: a new\n"

@@ -17,6 +17,7 @@ struct BoardOptions {
     int submitsPerMinute = 10;
     long long queueLimit = 1000;
     int threads = 128;
+    int requestSeconds = 10; ///< a request must arrive whole within this
     int checkSeconds = 30;
     int checkMemoryMb = 512; ///< 0: no limit
     std::string scratch;     ///< empty: a fresh temporary folder

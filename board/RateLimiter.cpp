@@ -40,7 +40,8 @@ int RateLimiter::wait(const std::string& client, Clock::time_point now, bool cou
         }
         return 0;
     }
-    return std::max(1, static_cast<int>(std::ceil((1 - tokens) / perSecond)));
+    // The small allowance keeps a whole number of seconds from rounding up to the next.
+    return std::max(1, static_cast<int>(std::ceil((1 - tokens) / perSecond - 1e-9)));
 }
 
 void RateLimiter::forgetQuiet(Clock::time_point now) {

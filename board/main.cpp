@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     settings.siteDir = o.site;
     HttpLimits limits;
     limits.threads = o.threads;
+    limits.requestMs = o.requestSeconds * 1000;
     HttpServer server(limits);
     server.set_keep_alive_max_count(static_cast<size_t>(limits.keepAliveRequests));
     server.set_keep_alive_timeout(limits.idleMs / 1000);

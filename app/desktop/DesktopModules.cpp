@@ -46,6 +46,10 @@ bool named(const char* variable) {
 
 } // namespace
 
+const void* loadDesktopModule(const char* file, const char* symbol) {
+    return loadTable(file, symbol);
+}
+
 bool displayNamed() {
     return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }

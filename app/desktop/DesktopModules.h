@@ -40,3 +40,5 @@ bool displayNamed();
 /// after one log line, when it is missing or cannot be loaded.
 const WINDOW_MODULE* loadWindowModule();
 const SHOT_MODULE* loadShotModule();
+/// Any module beside the program: the table its entry `symbol` returns.
+const void* loadDesktopModule(const char* file, const char* symbol);
