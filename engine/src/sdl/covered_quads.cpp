@@ -36,9 +36,7 @@ void CoveredQuads::begin(size_t count, const SDL_Rect& clip) {
     m_hiddenCount = 0;
 }
 
-void CoveredQuads::see(size_t index, const SDL_Vertex v[4], bool paintsOver) {
-    if (index >= m_hidden.size())
-        return;
+bool CoveredQuads::hide(size_t index, const SDL_Vertex v[4]) {
     const Bounds b = boundsOf(v);
     // Every pixel the quad may touch, a pixel wider on each side than its
     // corners (rasterising and truncation round either way), within the clip.
@@ -51,19 +49,57 @@ void CoveredQuads::see(size_t index, const SDL_Vertex v[4], bool paintsOver) {
         if (contains(cover, reach)) {
             m_hidden[index] = 1;
             ++m_hiddenCount;
-            return; // and what it would hide, its cover hides already
+            return true; // and what it would hide, its cover hides already
         }
     }
-    if (!paintsOver)
+    return false;
+}
+
+void CoveredQuads::addCover(const SDL_Rect& painted) {
+    SDL_Rect inClip;
+    if (SDL_IntersectRect(&painted, &m_clip, &inClip))
+        m_covers.push_back(inClip);
+}
+
+void CoveredQuads::see(size_t index, const SDL_Vertex v[4], bool paintsOver) {
+    if (index >= m_hidden.size() || hide(index, v) || !paintsOver)
         return;
     // The pixels it surely paints: a rectangle copied corner to corner with
     // its position and size truncated may end up to two pixels short.
+    const Bounds b = boundsOf(v);
     const int sx0 = static_cast<int>(std::ceil(b.minX));
     const int sy0 = static_cast<int>(std::ceil(b.minY));
     const int sx1 = static_cast<int>(std::floor(b.maxX)) - 2;
     const int sy1 = static_cast<int>(std::floor(b.maxY)) - 2;
     if (sx1 > sx0 && sy1 > sy0)
-        m_covers.push_back({sx0, sy0, sx1 - sx0, sy1 - sy0});
+        addCover({sx0, sy0, sx1 - sx0, sy1 - sy0});
+}
+
+void CoveredQuads::see(size_t index, const SDL_Vertex v[4], const SDL_Rect* painted) {
+    if (index >= m_hidden.size() || hide(index, v) || !painted)
+        return;
+    addCover(*painted);
+}
+
+bool CoveredQuads::coversClip() {
+    if (m_clip.w <= 0 || m_clip.h <= 0)
+        return true;
+    // Bands across the clip's whole width, joined from the top down: what a
+    // map of full-width tiles paints. Anything narrower is not counted.
+    std::vector<std::pair<int, int>>& bands = m_bands;
+    bands.clear();
+    for (const SDL_Rect& c : m_covers) {
+        if (c.x <= m_clip.x && c.x + c.w >= m_clip.x + m_clip.w)
+            bands.emplace_back(c.y, c.y + c.h);
+    }
+    std::sort(bands.begin(), bands.end());
+    int reached = m_clip.y;
+    for (const auto& [first, end] : bands) {
+        if (first > reached)
+            break;
+        reached = std::max(reached, end);
+    }
+    return reached >= m_clip.y + m_clip.h;
 }
 
 } // namespace eng::sdl

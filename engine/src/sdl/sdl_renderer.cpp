@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng::sdl {
 
@@ -63,13 +64,20 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
         SDL_strncmp(info.name, "opengl", 6) == 0)
         m_glFinish = SDL_GL_GetProcAddress("glFinish");
-    // SDL copies a picture in one pass only onto pixels of its own format;
-    // a window's are often without alpha (XRGB): the frame is then drawn
-    // onto a picture like the textures and copied over whole.
+    // The frame is drawn straight into the window's pixels when they are
+    // laid out as the pictures' (32 bits, red, green and blue where ARGB8888
+    // has them, with or without alpha): SDL then blends pictures onto them
+    // through its fast paths, and copies opaque ones made in the window's
+    // own format row by row. Other windows get the frame drawn onto a
+    // picture like the textures and copied over whole.
     SDL_Window* window = SDL_RenderGetWindow(renderer);
-    m_drawOffWindow = m_copyUpright && window &&
-                      SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
-                      SDL_RenderTargetSupported(renderer);
+    const Uint32 windowFormat =
+        window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    const bool likePictures =
+        windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
+    m_drawOffWindow =
+        m_copyUpright && window && !likePictures && SDL_RenderTargetSupported(renderer);
+    m_frameFormat = window && likePictures ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -214,25 +222,45 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     m_drawCalls = 0;
     m_textureSwitches = 0;
     m_coveredQuads = 0;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    drawOver(queue);
+    paint(queue, true);
 }
 
 void SdlRenderer::drawOver(const RenderQueue& queue) {
+    paint(queue, false);
+}
+
+void SdlRenderer::clearFrame(const SDL_Rect& clip, int width, int height, bool clipCovered) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    if (!clipCovered) {
+        SDL_RenderClear(m_renderer);
+        return;
+    }
+    // Only the bars: the pictures paint over the whole design area.
+    const SDL_Rect bars[4] = {{0, 0, width, clip.y},
+                              {0, clip.y + clip.h, width, height - clip.y - clip.h},
+                              {0, clip.y, clip.x, clip.h},
+                              {clip.x + clip.w, clip.y, width - clip.x - clip.w, clip.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(m_renderer, &bar);
+    }
+}
+
+void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
-    if (m_drawOffWindow && selectFrame(width, height)) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_RenderClear(m_renderer);
-    }
+    // Drawn off the window, the frame picture is cleared whole each time.
+    if (m_drawOffWindow && selectFrame(width, height))
+        clearFirst = true;
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);
-    if (view.clipW <= 0 || view.clipH <= 0)
-        return;
     // Pictures reaching past the design area must not paint the bars.
-    const SDL_Rect clip{view.clipX, view.clipY, view.clipW, view.clipH};
-    SDL_RenderSetClipRect(m_renderer, &clip);
+    const SDL_Rect clip{view.clipX, view.clipY, std::max(0, view.clipW), std::max(0, view.clipH)};
+    if (clip.w <= 0 || clip.h <= 0) {
+        if (clearFirst)
+            clearFrame(clip, width, height, false);
+        return;
+    }
 
     const std::vector<Quad>& quads = queue.quads();
     if (m_vertices.size() < quads.size() * 4)
@@ -304,10 +332,15 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
                 const SDL_Rect read = texelsRead(q);
                 paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, picture);
             }
-            m_covered.see(i, corners, paintsOver);
+            // Copied unscaled onto its rectangle, it paints exactly that.
+            const SDL_Rect painted = paintsOver ? copyTarget(corners) : SDL_Rect{};
+            m_covered.see(i, corners, paintsOver ? &painted : nullptr);
         }
         m_coveredQuads += m_covered.hiddenCount();
     }
+    if (clearFirst)
+        clearFrame(clip, width, height, skipCovered && m_covered.coversClip());
+    SDL_RenderSetClipRect(m_renderer, &clip);
 
     for (size_t index = 0; index < quads.size(); ++index) {
         if (skipCovered && m_covered.isHidden(index))
@@ -412,10 +445,10 @@ void SdlRenderer::forgetTexture(SDL_Texture* texture) {
     SDL_DestroyTexture(texture);
 }
 
-bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
-    // Source and destination rectangles worked out as SDL's software
-    // renderer does for a rectangle handed to it as geometry (corner to
-    // corner, truncated), so the pixels come out as they would there.
+namespace {
+
+// The corners of an axis-aligned quad at its least and its greatest x and y.
+std::pair<int, int> extremeCorners(const SDL_Vertex v[4]) {
     int a = 0, b = 0;
     for (int i = 1; i < 4; ++i) {
         if (v[i].position.x <= v[a].position.x && v[i].position.y <= v[a].position.y)
@@ -423,6 +456,25 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
         if (v[i].position.x >= v[b].position.x && v[i].position.y >= v[b].position.y)
             b = i;
     }
+    return {a, b};
+}
+
+} // namespace
+
+SDL_Rect SdlRenderer::copyTarget(const SDL_Vertex v[4]) {
+    // As SDL's software renderer places a rectangle handed to it as
+    // geometry: corner to corner, truncated.
+    const auto [a, b] = extremeCorners(v);
+    return {static_cast<int>(v[a].position.x), static_cast<int>(v[a].position.y),
+            static_cast<int>(v[b].position.x - v[a].position.x),
+            static_cast<int>(v[b].position.y - v[a].position.y)};
+}
+
+bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
+    // Source and destination rectangles worked out as SDL's software
+    // renderer does for a rectangle handed to it as geometry (corner to
+    // corner, truncated), so the pixels come out as they would there.
+    const auto [a, b] = extremeCorners(v);
     int texW = 0, texH = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
     SDL_Rect source;
@@ -443,18 +495,31 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
         source.h = -source.h;
         source.y -= source.h;
     }
-    const SDL_Rect target{static_cast<int>(v[a].position.x), static_cast<int>(v[a].position.y),
-                          static_cast<int>(v[b].position.x - v[a].position.x),
-                          static_cast<int>(v[b].position.y - v[a].position.y)};
+    const SDL_Rect target = copyTarget(v);
     if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0)
         return true; // under a texel or a pixel: SDL draws nothing of it either
+    // Opaque copies in the frame's format are copied row by row; the others
+    // keep their alpha.
+    const ScaledCopies::Request request{
+        texture,
+        source,
+        target.w,
+        target.h,
+        static_cast<SDL_RendererFlip>(flip),
+        blend == SDL_BLENDMODE_NONE ? m_frameFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}};
+    bool tinted = false;
     SDL_Texture* copy =
-        m_copies.get(texture, source, target.w, target.h, static_cast<SDL_RendererFlip>(flip));
+        m_tintCopies ? m_copies.get(request, v[0].color, tinted) : m_copies.get(request);
     if (!copy)
         return false;
     SDL_SetTextureBlendMode(copy, blend);
-    SDL_SetTextureColorMod(copy, v[0].color.r, v[0].color.g, v[0].color.b);
-    SDL_SetTextureAlphaMod(copy, v[0].color.a);
+    if (tinted) {
+        SDL_SetTextureColorMod(copy, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy, 255);
+    } else {
+        SDL_SetTextureColorMod(copy, v[0].color.r, v[0].color.g, v[0].color.b);
+        SDL_SetTextureAlphaMod(copy, v[0].color.a);
+    }
     SDL_RenderCopy(m_renderer, copy, nullptr, &target);
     ++m_drawCalls;
     return true;

@@ -80,6 +80,10 @@ public:
     /// Whether hidden quads are left out (on by default); off, every quad is
     /// drawn, to compare the pixels.
     void setSkipCovered(bool skip) { m_skipCovered = skip; }
+    /// Whether lasting tints and opacities are worked into copies of their
+    /// own (on by default, see scaled_copies.h); off, every one is applied
+    /// while drawing, to compare the pixels.
+    void setTintCopies(bool on) { m_tintCopies = on; }
 
 private:
     struct Handle; // what a texture made here keeps as its backend handle
@@ -95,6 +99,14 @@ private:
     bool selectFrame(int width, int height);
     /// Destroys `texture` and what was made from it.
     void forgetTexture(SDL_Texture* texture);
+    /// Draws `queue`, clearing first (only what the pictures leave uncovered
+    /// when that is known) if `clearFirst`.
+    void paint(const RenderQueue& queue, bool clearFirst);
+    /// Clears the frame of `width` x `height` pixels to black; only the bars
+    /// around `clip` when `clipCovered` (the frame's pictures paint all of it).
+    void clearFrame(const SDL_Rect& clip, int width, int height, bool clipCovered);
+    /// The pixels an axis-aligned quad with corners `v` is copied onto.
+    static SDL_Rect copyTarget(const SDL_Vertex v[4]);
     /// Draws an axis-aligned quad of the software renderer from a scaled
     /// copy; false when no copy can be made.
     bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
@@ -112,9 +124,12 @@ private:
     OpaqueRegions m_opaque;
     CoveredQuads m_covered;
     bool m_skipCovered = true;
+    bool m_tintCopies = true;
     int m_coveredQuads = 0;
     /// The frame is drawn on `m_frame`, then copied to the window.
     bool m_drawOffWindow = false;
+    /// The pixel format of what the frame is drawn on.
+    Uint32 m_frameFormat = SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* m_frame = nullptr;
     /// Transposed pictures, by the texture they were made from.
     std::unordered_map<const SDL_Texture*, SDL_Texture*> m_transposed;

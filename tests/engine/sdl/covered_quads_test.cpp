@@ -6,12 +6,12 @@
 #include "engine/director.h"
 #include "engine/headless.h"
 #include "engine/sdl/sdl_test_files.h"
+#include "engine/sdl/software_window.h"
 #include "engine/src/sdl/covered_quads.h"
 #include "engine/src/sdl/sdl_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,32 +62,14 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
     EXPECT_EQ(covered.hiddenCount(), 0);
 }
 
-/// A software renderer drawing a window's frames into a 480 x 800 surface
-/// (the design size: a design point is a pixel).
-struct SoftwareWindow {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~SoftwareWindow() {
-        if (sdl)
-            SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<Uint32> pixels() {
-        SDL_RenderFlush(sdl);
-        std::vector<Uint32> out(static_cast<size_t>(surface->w) * surface->h);
-        for (int y = 0; y < surface->h; ++y)
-            std::memcpy(&out[static_cast<size_t>(y) * surface->w],
-                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
-                        static_cast<size_t>(surface->w) * 4);
-        return out;
-    }
-};
+using sdltest::SoftwareWindow;
 
 /// Draws `queue` with hidden quads left out and with every quad drawn:
-/// the quads left out, and whether both frames have the same pixels.
+/// the quads left out, and whether both frames have the same pixels. A
+/// frame drawn before them makes the copies a window's frames draw from.
 std::pair<int, bool> drawBothWays(eng::sdl::SdlRenderer& renderer, SoftwareWindow& window,
                                   const eng::RenderQueue& queue) {
+    renderer.draw(queue);
     renderer.setSkipCovered(true);
     renderer.draw(queue);
     const int left = renderer.lastCoveredQuads();

@@ -99,9 +99,11 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
     {
         eng::sdl::ScaledCopies copies(renderer);
         const SDL_Rect region{0, 0, 8, 8};
-        SDL_Texture* twice = copies.get(texture, region, 16, 16, SDL_FLIP_NONE);
+        const eng::sdl::ScaledCopies::Request big{texture, region,        16,
+                                                  16,      SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        SDL_Texture* twice = copies.get(big);
         ASSERT_NE(twice, nullptr);
-        EXPECT_EQ(copies.get(texture, region, 16, 16, SDL_FLIP_NONE), twice) << "made once";
+        EXPECT_EQ(copies.get(big), twice) << "made once";
         int w = 0, h = 0;
         SDL_QueryTexture(twice, nullptr, nullptr, &w, &h);
         EXPECT_EQ(w, 16);
@@ -113,16 +115,69 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         const Uint32 middle = static_cast<const Uint32*>(target->pixels)[32 * 64 + 32];
         EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xff), 128, 2);
 
-        SDL_Texture* once = copies.get(texture, region, 4, 4, SDL_FLIP_HORIZONTAL);
+        SDL_Texture* once =
+            copies.get({texture, region, 4, 4, SDL_FLIP_HORIZONTAL, SDL_PIXELFORMAT_ARGB8888});
         ASSERT_NE(once, nullptr);
         EXPECT_EQ(copies.size(), 2u);
         for (int frame = 0; frame <= 2 * eng::sdl::ScaledCopies::kKeptFrames; ++frame) {
-            copies.get(texture, region, 16, 16, SDL_FLIP_NONE); // drawn every frame
+            copies.get(big); // drawn every frame
             copies.endFrame();
         }
         EXPECT_EQ(copies.size(), 1u) << "the copy no longer drawn is freed";
         copies.forget(texture);
         EXPECT_EQ(copies.size(), 0u);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(picture, nullptr, 0xc8f0a050); // alpha 200, colour (240, 160, 80)
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(texture, nullptr);
+    {
+        eng::sdl::ScaledCopies copies(renderer);
+        const eng::sdl::ScaledCopies::Request request{
+            texture, {0, 0, 8, 8}, 16, 16, SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        SDL_Texture* plain = copies.get(request);
+        const SDL_Color held{255, 128, 255, 170};
+        bool tinted = true;
+        EXPECT_EQ(copies.get(request, held, tinted), plain) << "first asked: drawn tinted";
+        EXPECT_FALSE(tinted);
+        copies.endFrame();
+        SDL_Texture* worked = copies.get(request, held, tinted);
+        ASSERT_TRUE(tinted) << "asked again on the next frame: it lasts";
+        ASSERT_NE(worked, plain);
+        copies.endFrame();
+        EXPECT_EQ(copies.get(request, held, tinted), worked) << "made once";
+
+        // Its texels are the picture's times the tint over 255, as SDL tints
+        // a picture it blends: read back by copying it unblended.
+        SDL_SetTextureBlendMode(worked, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, worked, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(static_cast<const Uint32*>(target->pixels)[8 * 16 + 8], target->format, &r, &g,
+                    &b, &a);
+        EXPECT_EQ(r, 240);
+        EXPECT_EQ(g, 160 * 128 / 255);
+        EXPECT_EQ(b, 80);
+        EXPECT_EQ(a, 200 * 170 / 255);
+
+        // A tint that changes every frame (a flash fading) is never copied.
+        const size_t before = copies.size();
+        for (Uint8 fade = 0; fade < 30; ++fade) {
+            copies.get(request, SDL_Color{255, fade, fade, 255}, tinted);
+            EXPECT_FALSE(tinted);
+            copies.endFrame();
+        }
+        EXPECT_EQ(copies.size(), before);
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
