@@ -21,8 +21,8 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 /// Canvas pixels per CSS pixel at most. A phone at 3 would fill 2.25 times
-/// the pixels of 2 each frame for a picture that looks the same at arm's
-/// length; software drawing then misses every frame.
+/// the pixels of 2 every frame for a picture that looks the same (the art is
+/// drawn for 480 points across, already enlarged at 2), and frames are missed.
 constexpr double kMaxPixelRatio = 2.0;
 
 // The page's own lifecycle events that html5.h does not offer: "pagehide"
