@@ -10,13 +10,13 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/PageAddress.h"
+#include "app/ReplayRun.h"
 #include "app/web/PageApp.h"
 #include "app/web/PageReplay.h"
 #include "app/web/PageStatus.h"
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "replay/ReplayRecorder.h"
-#include "replay/ReplayRun.h"
 
 #include <emscripten/emscripten.h>
 

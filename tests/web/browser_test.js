@@ -366,7 +366,7 @@ const cases = {
     console.log("recorded in the page: " + bytes.length + " bytes; natively: " + summaryOf(native.lines).at(-1));
     assert.strictEqual(native.status, 0, native.error + native.lines.join("\n"));
     assert.deepStrictEqual(reportOf(native.lines), reportOf(page.lines), "the native playback reports otherwise");
-    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps$/);
+    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps \(unfinished, score \d+\)$/);
   },
 
   async kept(browser, site) {
