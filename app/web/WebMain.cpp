@@ -14,6 +14,7 @@
 #include "app/web/PageApp.h"
 #include "app/web/PageReplay.h"
 #include "app/web/PageStatus.h"
+#include "app/web/PageWatch.h"
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "replay/ReplayRecorder.h"
@@ -59,7 +60,12 @@ void playWithoutDrawing(void* arg) {
 } // namespace
 
 int main() {
-    const PageOptions page = parsePageAddress(readPageQuery());
+    const std::string query = readPageQuery();
+    if (const std::string battle = watchedBattle(query); !battle.empty()) {
+        watchBattle(battle);
+        return 0;
+    }
+    const PageOptions page = parsePageAddress(query);
     for (const std::string& problem : page.vProblems)
         printConsoleLines("korvanta: " + problem);
     // As the command line, a bad value starts nothing: no battle, no report

@@ -40,6 +40,9 @@ public:
     void setPageAway(bool away);
     /// Called after each logic frame; false ends the director.
     void setFrameHook(std::function<bool(uint64_t frame)> hook);
+    /// Runs `scale` logic steps for each step of real time (a watched
+    /// battle played faster); 1 is the normal pace.
+    void setTimeScale(int scale);
     /// Milliseconds the last pass of the main loop took (logic and drawing).
     double lastPassMilliseconds() const;
     /// Logic steps the last pass ran (more than one when catching up).

@@ -63,6 +63,7 @@ EM_JS(void, tellPageTheGameEnded, (), {
 struct WebPlatform::State {
     uint64_t maxFrames = 0;
     std::function<bool(uint64_t)> hook;
+    int timeScale = 1;
     Application* app = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<web::WebGlRenderer> renderer;
@@ -205,7 +206,7 @@ void WebPlatform::State::pass() {
     followCanvasSize();
     const double step = director.getAnimationInterval();
     clock.setStep(step);
-    int steps = clock.advance((start - last) / 1000.0);
+    int steps = clock.advance((start - last) / 1000.0 * timeScale);
     last = start;
     // The last frame of a limited run is drawn, not skipped as a catch-up step.
     if (maxFrames != 0)
@@ -268,6 +269,15 @@ void WebPlatform::setPageAway(bool away) {
 
 void WebPlatform::setFrameHook(std::function<bool(uint64_t)> hook) {
     m_state->hook = std::move(hook);
+}
+
+void WebPlatform::setTimeScale(int scale) {
+    State& s = *m_state;
+    if (scale < 1 || scale == s.timeScale)
+        return;
+    s.timeScale = scale;
+    // Room for as many catch-up steps as the faster pace needs in a frame.
+    s.clock = FrameClock(Director::get().getAnimationInterval(), 4 * scale);
 }
 
 double WebPlatform::lastPassMilliseconds() const {
