@@ -1,6 +1,7 @@
 #include "core/opaque_regions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace eng {
@@ -55,6 +56,27 @@ bool OpaqueRegions::isOpaque(const void* picture, int x0, int y0, int x1, int y1
     }
     mask.regions.emplace(key, opaque);
     return opaque;
+}
+
+bool OpaqueRegions::isOpaque(const void* picture, const Quad& q) {
+    const PixelRect r = texelsRead(q);
+    return isOpaque(picture, r.x, r.y, r.x + r.w, r.y + r.h);
+}
+
+PixelRect texelsRead(const Quad& q) {
+    const float w = static_cast<float>(q.texture->width());
+    const float h = static_cast<float>(q.texture->height());
+    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
+    for (int i = 1; i < 4; ++i) {
+        minU = std::min(minU, q.uv[i].x);
+        maxU = std::max(maxU, q.uv[i].x);
+        minV = std::min(minV, q.uv[i].y);
+        maxV = std::max(maxV, q.uv[i].y);
+    }
+    const int x0 = static_cast<int>(std::lround(minU * w));
+    const int y0 = static_cast<int>(std::lround(minV * h));
+    return {x0, y0, static_cast<int>(std::lround(maxU * w)) - x0,
+            static_cast<int>(std::lround(maxV * h)) - y0};
 }
 
 } // namespace eng

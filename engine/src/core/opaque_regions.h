@@ -6,6 +6,9 @@
 // texel is read once, when the picture is loaded, into one bit; a region
 // is looked up once and remembered.
 
+#include "covered_quads.h"
+#include "engine/render.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -24,6 +27,8 @@ public:
     /// Whether every texel of `picture` in [x0, x1) x [y0, y1) is opaque;
     /// false for a picture never added or a region reaching outside it.
     bool isOpaque(const void* picture, int x0, int y0, int x1, int y1);
+    /// Whether every texel quad `q` reads from `picture` is opaque.
+    bool isOpaque(const void* picture, const Quad& q);
 
 private:
     struct Mask {
@@ -33,5 +38,8 @@ private:
     };
     std::unordered_map<const void*, Mask> m_masks;
 };
+
+/// The texels of its picture a quad reads (columns and rows of the texture).
+PixelRect texelsRead(const Quad& q);
 
 } // namespace eng

@@ -54,23 +54,6 @@ float towards(float from, float to, float by) {
     return std::max(from - by, to);
 }
 
-// The texels of its picture a quad reads (columns and rows of the texture).
-SDL_Rect texelsRead(const Quad& q) {
-    const float w = static_cast<float>(q.texture->width());
-    const float h = static_cast<float>(q.texture->height());
-    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
-    for (int i = 1; i < 4; ++i) {
-        minU = std::min(minU, q.uv[i].x);
-        maxU = std::max(maxU, q.uv[i].x);
-        minV = std::min(minV, q.uv[i].y);
-        maxV = std::max(maxV, q.uv[i].y);
-    }
-    const int x0 = static_cast<int>(std::lround(minU * w));
-    const int y0 = static_cast<int>(std::lround(minV * h));
-    return {x0, y0, static_cast<int>(std::lround(maxU * w)) - x0,
-            static_cast<int>(std::lround(maxV * h)) - y0};
-}
-
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
@@ -348,7 +331,7 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
             if (paintsOver) {
                 // A region under two texels wide is copied from none once its
                 // edges are pulled half a texel in: it paints nothing.
-                const SDL_Rect read = texelsRead(q);
+                const PixelRect read = texelsRead(q);
                 paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, picture);
             }
             // Copied unscaled onto its rectangle, it paints exactly that.
@@ -550,8 +533,7 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
 }
 
 bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {
-    const SDL_Rect r = texelsRead(q);
-    return m_opaque.isOpaque(texture, r.x, r.y, r.x + r.w, r.y + r.h);
+    return m_opaque.isOpaque(texture, q);
 }
 
 bool SdlRenderer::selectFrame(int width, int height) {
