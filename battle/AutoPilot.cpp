@@ -125,7 +125,7 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
         } else if (const TARGET_CALLS* row = table.forChild(tag, level)) {
             // Explosions and wrecks (a ground wreck scrolls on for seconds)
             // are neither a threat nor a mark.
-            if (!row->inPlay(child))
+            if (row->inPlay && !row->inPlay(child))
                 continue;
             if (row->groundVelocity) {
                 // Its shells leave the barrel close by at 300 points per
