@@ -44,8 +44,9 @@ battle/CAssess.h engine
 # The scene flow is declarations only: a screen names where it goes next,
 # and the app builds it.
 app/SceneFlow.h  engine
-# For now the replay's headless run still calls up into the app.
-replay/ReplayRun.* engine common state combat battle replay app
+# For now the replay's headless run still calls up into the app (delete this
+# row once it no longer does).
+replay/ReplayRun.* engine common state combat battle replay app/HeadlessRun.h app/GameApp.h
 EOF
 
 find . \( -name 'build*' -o -name .git -o -name node_modules \) -prune -o \
