@@ -41,6 +41,7 @@ board            board
 tests            *
 bench            *
 tools            *
+fuzz             *
 # The badges stay a leaf, or combat and the enemies would reach the rest of
 # the game through them.
 battle/CAssess.h engine
