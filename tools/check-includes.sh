@@ -40,6 +40,7 @@ app              engine common state combat enemies player bridge battle fronten
 board            board
 tests            *
 bench            *
+fuzz             *
 tools            *
 fuzz             *
 # The badges stay a leaf, or combat and the enemies would reach the rest of

@@ -55,9 +55,17 @@
       b.dataset.speed = String(speed);
       if (speed === 1) pace(1, b);
     }
+    // Back to the page the link was on (the board's), else the board's first page.
     button("Leave", () => {
-      if (window.history.length > 1) window.history.back();
-      else window.location.assign("/");
+      let back = "/";
+      try {
+        const from = new URL(document.referrer);
+        if (from.origin === window.location.origin && !from.pathname.startsWith("/play/"))
+          back = from.href;
+      } catch (e) {
+        back = "/"; // no page before this one
+      }
+      window.location.assign(back);
     });
     document.body.appendChild(bar);
     return;

@@ -7,6 +7,7 @@
 #include "engine/web.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
+#include "replay/ReplayVerdict.h"
 
 #include <emscripten/emscripten.h>
 
@@ -71,9 +72,11 @@ private:
 
 /// Everything a watched battle needs, kept as long as the page.
 struct WATCHING {
-    explicit WATCHING(REPLAY replay)
-        : game(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false}),
-          player(std::move(replay), &game, true, false), app(game) {}
+    explicit WATCHING(REPLAY battle)
+        : replay(std::move(battle)),
+          game(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false}),
+          player(replay, &game, true, false), app(game) {}
+    REPLAY replay;             // the player reads its records where they are
     eng::WebPlatform platform; // the current platform before the game is made
     GameApp game;
     CReplayPlayer player;
@@ -84,15 +87,21 @@ void fetched(unsigned, void* arg, void* data, unsigned size) {
     const std::unique_ptr<std::string> url(static_cast<std::string*>(arg));
     REPLAY replay;
     std::string error;
-    if (!decodeReplay(std::string(static_cast<const char*>(data), size), replay, error)) {
+    if (!decodeReplay(std::string(static_cast<const char*>(data), size), replay, error) ||
+        !checkReplay(replay, error)) {
         showPageReport("This battle cannot be watched", "korvanta: " + *url + ": " + error);
         return;
     }
     auto* watching = new WATCHING(std::move(replay)); // lives as long as the page
     watching->player.prepare();
     eng::WebPlatform& platform = watching->platform;
-    platform.setFrameHook([&platform](uint64_t) {
-        platform.setTimeScale(pageWatchSpeed());
+    platform.setFrameHook([watching](uint64_t) {
+        watching->platform.setTimeScale(pageWatchSpeed());
+        // The playback ends the game at the recording's end: its verdict on the console.
+        if (eng::Director::get().isEnding()) {
+            watching->player.finish();
+            printConsoleLines(verdictLine(watching->player.verdict()));
+        }
         return true;
     });
     publishPageStatus(platform);
