@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Re-records the battles in tests/data/replays, which CTest plays back to
 # prove that a change left gameplay alone. Run it when a change means to
-# alter gameplay, and commit the new files with that change.
+# alter gameplay, and commit the new files with that change. The headless
+# battles take seconds; the two window battles play in real time through the
+# desktop backend (SDL's dummy video driver), a minute or so each. The
+# battles in tests/data/replays/kept were kept by an earlier game and are
+# never recorded again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target record_replays korvanta
+cmake --build build --target record_replays window_battles korvanta
 rm -f tests/data/replays/*.kvr
 build/record_replays build/assets tests/data/replays
+build/window_battles build/assets tests/data/replays
 # Configure again so CTest picks up the new files, then play them back.
 cmake -S . -B build >/dev/null
 ctest --test-dir build -R "^replay\\." --output-on-failure
