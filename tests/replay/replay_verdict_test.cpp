@@ -1,6 +1,6 @@
-// The verdict as the scoreboard reads it: one line of JSON, its fields in a
-// fixed order, what is not known null, and any reason (a file's name may
-// hold anything) still valid JSON.
+// The verdict as a program checking replays reads it: one line of JSON,
+// its fields in a fixed order, what is not known null, and any reason (a
+// file's name may hold anything) still valid JSON.
 
 #include "replay/ReplayVerdict.h"
 
