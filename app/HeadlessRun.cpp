@@ -3,22 +3,12 @@
 #include "app/GameApp.h"
 #include "battle/GameScene.h"
 #include "engine/headless.h"
+#include "replay/BattleOutcome.h"
 #include "replay/StateHash.h"
 #include "state/GlobalData.h"
 
 #include <ostream>
 #include <sstream>
-
-namespace {
-
-/// Over once the result is booked, or on the failure panel (which pauses the
-/// battle for good).
-bool missionOver(const GameScene& battle) {
-    return battle.getState() >= GameScene::LEVEL_STATE_FINISHED ||
-           (battle.getState() == GameScene::LEVEL_STATE_RESULT && eng::Director::get().isPaused());
-}
-
-} // namespace
 
 int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std::ostream& out,
                 HEADLESS_REPORT* reportOut, const HEADLESS_HOOKS& hooks) {
@@ -31,6 +21,8 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
     HEADLESS_REPORT report;
     platform.setFrameHook([&](uint64_t frame) {
         report.nFrames = frame;
+        if (hooks.keepRunning)
+            return hooks.keepRunning();
         GameScene* current = findBattle(eng::Director::get().getRunningScene());
         if (current != battle) {
             if (battle)
@@ -41,7 +33,7 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
             return true;
         report.fLevelTime = battle->getLevelTime();
         report.nState = battle->getState();
-        return !missionOver(*battle);
+        return !isBattleOver(*battle);
     });
     if (hooks.beforeRun)
         hooks.beforeRun(app);
@@ -50,12 +42,14 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
         hooks.afterRun();
 
     const CGlobalData& global = CGlobalData::getSingleton();
-    report.nScore = global.getCurScore();
+    report.nScore = resultPanelScore();
     for (int kind = 0; kind < 8; ++kind)
         report.vDesAir[static_cast<size_t>(kind)] = global.getDesAirScoreByIndex(kind);
     for (int entry = 0; entry < 4; ++entry)
         report.vDesArmy[static_cast<size_t>(entry)] = global.getDesArmyScoreByIndex(entry * 2);
     report.nLives = global.getLife();
+    if (hooks.outcome)
+        hooks.outcome(report);
     if (screenshot && !options.strScreenshot.empty())
         report.bScreenshot = screenshot(options.strScreenshot);
 

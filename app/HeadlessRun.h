@@ -36,6 +36,12 @@ struct HEADLESS_HOOKS {
     std::function<void(eng::Application&)> beforeRun;
     /// Once the last frame ran, while the battle still stands.
     std::function<void()> afterRun;
+    /// When given, it alone ends the run, asked after each frame (a playback
+    /// goes on through the result panel and out of the battle, as recorded).
+    std::function<bool()> keepRunning = {};
+    /// When given, it fills in the report's outcome after the run (a
+    /// playback's as it found the battle at the recording's last step).
+    std::function<void(HEADLESS_REPORT&)> outcome = {};
 };
 
 /// Runs `options`' mission headless and prints the report to `out`. A null

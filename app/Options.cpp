@@ -56,6 +56,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.bAutoplay = true;
             continue;
         }
+        if (arg == "--verdict-json") {
+            o.bVerdictJson = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.bHelp = true;
             continue;
@@ -96,6 +100,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         if (!ok)
             return fail("bad value for " + arg + ": " + value);
     }
+    if (o.bVerdictJson && o.strReplay.empty())
+        return fail("--verdict-json tells a replay's verdict; it goes with --replay");
     // A replay brings its own battle.
     if (!o.strReplay.empty()) {
         const char* clash = o.bBattle              ? "--mission and --fighter"
@@ -114,7 +120,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
 std::string usageText() {
     return "usage: korvanta [--headless] [--autoplay] [--mission N] [--fighter N] [--seed S]\n"
            "                [--frames N] [--screenshot FILE] [--assets DIR] [--record FILE]\n"
-           "       korvanta [--headless] --replay FILE\n"
+           "       korvanta [--headless] [--verdict-json] --replay FILE\n"
            "  With a window the game opens on the main menu; --autoplay, --mission or\n"
            "  --fighter start the battle at once.\n"
            "  --headless         run without a window (the default when there is no display)\n"
@@ -128,7 +134,17 @@ std::string usageText() {
            "                     (default korvanta-screenshot.png)\n"
            "  --assets DIR       the asset pack (default: the one built with the program)\n"
            "  --record FILE      write the first battle to FILE as a replay as well\n"
+           "                     (exit 4, with one line, when it cannot be written)\n"
            "  --replay FILE      play the recorded battle back (in the window, or with\n"
            "                     --headless as fast as it goes) and check that it plays\n"
-           "                     the same; exits non-zero where it differs\n";
+           "                     the same: exit 0 verified (played to its last step,\n"
+           "                     every state hash matching), 1 the battle went apart,\n"
+           "                     2 the file is damaged or cannot be verified, each\n"
+           "                     with one line saying so\n"
+           "  --verdict-json     with --replay: print only the verdict on stdout, as one\n"
+           "                     line of JSON: verdict (verified, diverged or refused),\n"
+           "                     reason, and as the playback found them score, mission,\n"
+           "                     fighter, difficulty, result (won, lost, left or\n"
+           "                     unfinished), autoplay, steps, hashes and gameVersion\n"
+           "                     (null where not known); the report goes to stderr\n";
 }

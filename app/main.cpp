@@ -5,8 +5,8 @@
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/ReplayRun.h"
 #include "replay/ReplayRecorder.h"
-#include "replay/ReplayRun.h"
 
 #include <cstdio>
 #include <iostream>
@@ -65,24 +65,40 @@ int main(int argc, char** argv) {
         options.strReplay = fetched.path();
     }
 #endif
-    if (playback && !loadReplay(options.strReplay, replay, std::cerr))
+    // With --verdict-json stdout holds the verdict alone; the rest goes to stderr.
+    std::ostream& report = options.bVerdictJson ? std::cerr : std::cout;
+    REPLAY_VERDICT verdict;
+    if (playback && !loadReplay(options.strReplay, replay, std::cerr, &verdict)) {
+        if (options.bVerdictJson)
+            std::cout << verdictJson(verdict) << std::endl;
         return REPLAY_UNREADABLE;
+    }
 
     ScreenshotWriter screenshot;
 #ifdef KORVANTA_HAS_SDL
     // The window's libraries are loaded only when a display is named.
     if (!options.bHeadless && displayNamed()) {
         const WINDOW_MODULE* window = loadWindowModule();
-        if (window && window->hasDisplay())
-            return window->play(options, playback ? &replay : nullptr);
+        if (window && window->hasDisplay()) {
+            const int code =
+                window->play(options, playback ? &replay : nullptr, playback ? &verdict : nullptr);
+            if (playback && options.bVerdictJson)
+                std::cout << verdictJson(verdict) << std::endl;
+            return code;
+        }
     }
     screenshot = [](const std::string& path) {
         const SHOT_MODULE* shot = loadShotModule();
         return shot && shot->saveScreenshot(path, SHOT_WIDTH, SHOT_HEIGHT);
     };
 #endif
-    if (playback)
-        return playReplayHeadless(replay, screenshot, std::cout, nullptr, options.strScreenshot);
+    if (playback) {
+        const int code = playReplayHeadless(replay, screenshot, report, nullptr,
+                                            options.strScreenshot, &verdict);
+        if (options.bVerdictJson)
+            std::cout << verdictJson(verdict) << std::endl;
+        return code;
+    }
     // No display: the demo plays itself unless told to run headless only.
     if (!options.bHeadless)
         options.bAutoplay = true;

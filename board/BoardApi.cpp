@@ -101,10 +101,21 @@ std::optional<ScoreQuery> scoreQuery(const httplib::Request& req, int defaultLim
     return q;
 }
 
+/// The ranking a query names, the same however its address spelled it.
+std::string queryKey(const ScoreQuery& q) {
+    std::string key = "|" + std::to_string(q.mission) + "|" + std::to_string(q.fighter) + "|" +
+                      (q.pilot ? "1" : "0") + "|" + std::to_string(q.limit);
+    if (q.after)
+        key += "|" + std::to_string(q.after->first) + "." + std::to_string(q.after->second);
+    return key;
+}
+
 } // namespace
 
-BoardApi::BoardApi(Store& store, VerifyPool& pool, const BoardSettings& settings)
-    : m_store(store), m_pool(pool), m_settings(settings), m_limiter(settings.submitsPerMinute) {}
+BoardApi::BoardApi(Store& store, VerifyPool& pool, ListingCache& listings,
+                   const BoardSettings& settings)
+    : m_store(store), m_pool(pool), m_listings(listings), m_settings(settings),
+      m_limiter(settings.submitsPerMinute) {}
 
 bool BoardApi::install(HttpServer& server) {
     using httplib::ContentReader;
@@ -262,25 +273,28 @@ void BoardApi::scores(const httplib::Request& req, httplib::Response& res) {
                "mission 1-8, fighter 0-6, pilot 0 or 1, limit 1-100, after a cursor given");
         return;
     }
-    const std::vector<Battle> rows = m_store.scores(*q);
-    json list = json::array();
-    for (const Battle& b : rows)
-        list.push_back({{"id", b.id},
-                        {"name", b.name},
-                        {"score", b.verdict.score},
-                        {"mission", b.verdict.mission},
-                        {"fighter", b.verdict.fighter},
-                        {"difficulty", b.verdict.difficulty},
-                        {"result", b.verdict.result},
-                        {"pilot", b.verdict.pilot},
-                        {"submitted", isoTime(b.submittedMs)}});
-    json body = {{"mission", q->mission},
-                 {"fighter", q->fighter ? json(q->fighter) : json()},
-                 {"pilot", q->pilot},
-                 {"battles", list},
-                 {"next", static_cast<int>(rows.size()) == q->limit ? json(cursorAfter(rows.back()))
-                                                                    : json()}};
-    answer(res, 200, body);
+    const auto body = m_listings.get("scores" + queryKey(*q), [this, &q] {
+        const std::vector<Battle> rows = m_store.scores(*q);
+        json list = json::array();
+        for (const Battle& b : rows)
+            list.push_back({{"id", b.id},
+                            {"name", b.name},
+                            {"score", b.verdict.score},
+                            {"mission", b.verdict.mission},
+                            {"fighter", b.verdict.fighter},
+                            {"difficulty", b.verdict.difficulty},
+                            {"result", b.verdict.result},
+                            {"pilot", b.verdict.pilot},
+                            {"submitted", isoTime(b.submittedMs)}});
+        const bool more = static_cast<int>(rows.size()) == q->limit;
+        return json{{"mission", q->mission},
+                    {"fighter", q->fighter ? json(q->fighter) : json()},
+                    {"pilot", q->pilot},
+                    {"battles", list},
+                    {"next", more ? json(cursorAfter(rows.back())) : json()}}
+            .dump();
+    });
+    res.set_content(*body, "application/json");
 }
 
 void BoardApi::page(const httplib::Request& req, httplib::Response& res) {
@@ -291,18 +305,21 @@ void BoardApi::page(const httplib::Request& req, httplib::Response& res) {
         res.set_content("Bad address: mission 1-8, fighter 0-6.\n", "text/plain");
         return;
     }
-    PageView view;
-    view.mission = q->mission;
-    view.fighter = q->fighter;
-    view.pilot = q->pilot;
-    view.firstRank = static_cast<int>(*rank);
-    view.battles = m_store.scores(*q);
-    if (static_cast<int>(view.battles.size()) == q->limit)
-        view.next = cursorAfter(view.battles.back());
+    const auto body = m_listings.get("page" + queryKey(*q) + "|" + std::to_string(*rank), [&] {
+        PageView view;
+        view.mission = q->mission;
+        view.fighter = q->fighter;
+        view.pilot = q->pilot;
+        view.firstRank = static_cast<int>(*rank);
+        view.battles = m_store.scores(*q);
+        if (static_cast<int>(view.battles.size()) == q->limit)
+            view.next = cursorAfter(view.battles.back());
+        return boardPage(view);
+    });
     res.set_header(
         "Content-Security-Policy",
         "default-src 'self'; object-src 'none'; base-uri 'none'; frame-ancestors 'none'");
-    res.set_content(boardPage(view), "text/html; charset=utf-8");
+    res.set_content(*body, "text/html; charset=utf-8");
 }
 
 } // namespace board

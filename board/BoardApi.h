@@ -3,6 +3,7 @@
 // browser build of the game under /play/.
 
 #include "board/HttpServer.h"
+#include "board/ListingCache.h"
 #include "board/RateLimiter.h"
 #include "board/Store.h"
 #include "board/VerifyPool.h"
@@ -19,7 +20,8 @@ struct BoardSettings {
 
 class BoardApi {
 public:
-    BoardApi(Store& store, VerifyPool& pool, const BoardSettings& settings);
+    /// `listings` keeps the rankings' answers; the checkers clear it when they list a battle.
+    BoardApi(Store& store, VerifyPool& pool, ListingCache& listings, const BoardSettings& settings);
     /// Adds every route to `server`; false when the site folder cannot be served.
     bool install(HttpServer& server);
 
@@ -36,6 +38,7 @@ private:
 
     Store& m_store;
     VerifyPool& m_pool;
+    ListingCache& m_listings;
     BoardSettings m_settings;
     RateLimiter m_limiter;
 };

@@ -108,7 +108,7 @@ std::string boardUsage() {
            "                            0: this process only serves)\n"
            "  --submits-per-minute N    per client address (default 10; 0: no limit)\n"
            "  --queue-limit N           battles waiting to be checked (default 1000)\n"
-           "  --threads N               connections served at once (default 128)\n"
+           "  --threads N               connections served at once (default 256)\n"
            "  --request-seconds N       a request must arrive whole within this (default 10)\n"
            "  --check-seconds N         wall time of one check (default 30)\n"
            "  --check-memory MB         address space of one check (default 512; 0: none)\n"

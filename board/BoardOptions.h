@@ -16,7 +16,7 @@ struct BoardOptions {
     int workers = -1;                      ///< -1: one per core
     int submitsPerMinute = 10;
     long long queueLimit = 1000;
-    int threads = 128;
+    int threads = 256;
     int requestSeconds = 10; ///< a request must arrive whole within this
     int checkSeconds = 30;
     int checkMemoryMb = 512; ///< 0: no limit

@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -201,6 +202,10 @@ int HttpServer::bindTo(const std::string& host, int port) {
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
+    // A response goes out as its head and then its body: waiting to join
+    // them (Nagle) would hold the body back for the client's delayed ACK.
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     BoundedStream stream(sock, m_limits.idleMs);
     bool ok = false;
     for (int served = 0; served < m_limits.keepAliveRequests; ++served) {

@@ -12,11 +12,11 @@
 namespace board {
 
 struct HttpLimits {
-    int threads = 128;     ///< connections served at once
+    int threads = 256;     ///< connections served at once
     int waiting = 1024;    ///< accepted connections waiting for a thread
     int requestMs = 10000; ///< a request must arrive whole within this
     int idleMs = 5000;     ///< a kept-alive connection may wait this long for its next request
-    int keepAliveRequests = 100; ///< then it is closed, so threads change hands
+    int keepAliveRequests = 1000; ///< then it is closed, so threads change hands
     /// Bytes read for one request, head and body (a replay is at most 64 KB).
     size_t requestBytes = 96 * 1024;
 };

@@ -141,6 +141,8 @@ void VerifyPool::check(const Job& job, const std::string& worker, const std::str
     }
     m_store.finish(job.id, worker, result.verdict, nowMs());
     const Verdict& v = result.verdict;
+    if (v.verified && m_settings.onListed)
+        m_settings.onListed();
     logLine("battle " + std::to_string(job.id) + ": " +
             (v.verified ? "verified, score " + std::to_string(v.score) : "refused, " + v.reason));
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +26,8 @@ struct VerifierSettings {
     /// A check that started this long ago and never ended counts as lost (its
     /// server died) and the battle waits again.
     int64_t leaseMs = 120000;
-    int maxChecks = 3; ///< a battle whose checks never end is refused after this many
+    int maxChecks = 3;              ///< a battle whose checks never end is refused after this many
+    std::function<void()> onListed; ///< after a battle was verified and listed
 };
 
 class VerifyPool {

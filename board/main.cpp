@@ -6,6 +6,7 @@
 #include "board/BoardOptions.h"
 #include "board/ChildProcess.h"
 #include "board/HttpServer.h"
+#include "board/ListingCache.h"
 #include "board/Log.h"
 #include "board/Store.h"
 #include "board/VerifyPool.h"
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ListingCache listings;
+    verifier.onListed = [&listings] {
+        listings.invalidate();
+    };
     VerifyPool pool(*store, verifier);
     BoardSettings settings;
     settings.submitsPerMinute = o.submitsPerMinute;
@@ -104,7 +109,7 @@ int main(int argc, char** argv) {
     HttpServer server(limits);
     server.set_keep_alive_max_count(static_cast<size_t>(limits.keepAliveRequests));
     server.set_keep_alive_timeout(limits.idleMs / 1000);
-    BoardApi api(*store, pool, settings);
+    BoardApi api(*store, pool, listings, settings);
     if (!api.install(server)) {
         std::fprintf(stderr, "korvanta-board: cannot serve the site folder %s\n", o.site.c_str());
         return 1;

@@ -66,11 +66,10 @@ void CPlayerSprite::addPower() {
 }
 
 void CPlayerSprite::lostPower() {
-    // The wingmen go down with the fighter, a pair still flying away as well:
-    // that flight would never end, and the wingman flag would keep wingmen
-    // out of the drop table for the rest of the game.
-    if (m_pLeftWingMan || m_pRightWingMan)
-        removeWingMan();
+    // The wingmen go down with the fighter, and the wingman flag stays set:
+    // only a pair that leaves clears it. Until a later pair (the wingman
+    // pickup this fighter drops, say) has come and gone, the drop table
+    // offers no wingmen.
     eng::Node* layer = getParent();
     if (!layer)
         return;

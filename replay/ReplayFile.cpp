@@ -1,141 +1,33 @@
 #include "replay/ReplayFile.h"
 
+#include "replay/ReplayBytes.h"
 #include "replay/ReplayCompression.h"
+#include "replay/StateHash.h"
 #include "state/GlobalData.h"
 
-#include <bit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
 
 namespace {
 
 constexpr char MAGIC[4] = {'K', 'V', 'R', 'P'};
-constexpr uint16_t FORMAT_VERSION = 1;
-/// More than any battle records (an hour of touches every frame is a few
-/// MB); a size beyond it was damaged, and is not allocated.
-constexpr uint32_t MAX_PAYLOAD = 64u << 20;
+/// Bytes of the frame before the game version's text.
+constexpr size_t FRAME_START = sizeof MAGIC + 2;
 constexpr int MISSIONS = 8;
 constexpr int FIGHTERS = 6;
 constexpr int MAX_ENDLESS_BOSSES = 1000000;
 constexpr int MAX_BOSS_ID = 16;
 /// Seconds of battle the game-wide clock may have gathered: a year.
 constexpr float MAX_GAME_TIME = 3.2e7f;
-
-// --- Writing -------------------------------------------------------------------
-
-class CByteWriter {
-public:
-    void byte(uint8_t b) { m_str.push_back(static_cast<char>(b)); }
-    void fixed(uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            byte(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void varint(uint64_t v) {
-        while (v >= 0x80) {
-            byte(static_cast<uint8_t>(v | 0x80));
-            v >>= 7;
-        }
-        byte(static_cast<uint8_t>(v));
-    }
-    /// Signed, small either way: zigzag.
-    void svarint(int64_t v) {
-        varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
-    }
-    void text(const std::string& s) {
-        byte(static_cast<uint8_t>(s.size()));
-        m_str.append(s, 0, 255);
-    }
-    const std::string& bytes() const { return m_str; }
-
-private:
-    std::string m_str;
-};
-
-// --- Reading ---------------------------------------------------------------------
-
-/// Reads from a byte string; any read past the end sets the failure flag
-/// and gives zeros, so a caller checks once at the end.
-class CByteReader {
-public:
-    explicit CByteReader(const std::string& s, size_t at = 0) : m_str(s), m_at(at) {}
-    uint8_t byte() {
-        if (m_at >= m_str.size()) {
-            m_bFailed = true;
-            return 0;
-        }
-        return static_cast<uint8_t>(m_str[m_at++]);
-    }
-    uint64_t fixed(int bytes) {
-        uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i)
-            v |= static_cast<uint64_t>(byte()) << (8 * i);
-        return v;
-    }
-    uint64_t varint() {
-        uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const uint8_t b = byte();
-            v |= static_cast<uint64_t>(b & 0x7f) << shift;
-            if (!(b & 0x80))
-                return v;
-        }
-        m_bFailed = true; // more than ten bytes: not a number we wrote
-        return 0;
-    }
-    int64_t svarint() {
-        const uint64_t v = varint();
-        return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-    }
-    /// A varint that must lie in [low, high].
-    int bounded(int64_t low, int64_t high) {
-        const int64_t v = svarint();
-        if (v < low || v > high) {
-            m_bFailed = true;
-            return static_cast<int>(low);
-        }
-        return static_cast<int>(v);
-    }
-    std::string text() {
-        const size_t n = byte();
-        if (m_at + n > m_str.size()) {
-            m_bFailed = true;
-            return {};
-        }
-        std::string s = m_str.substr(m_at, n);
-        m_at += n;
-        return s;
-    }
-    bool failed() const { return m_bFailed; }
-    bool atEnd() const { return m_at == m_str.size(); }
-    size_t position() const { return m_at; }
-    size_t remaining() const { return m_str.size() - m_at; }
-
-private:
-    const std::string& m_str;
-    size_t m_at;
-    bool m_bFailed = false;
-};
-
-uint32_t floatBits(float f) {
-    return std::bit_cast<uint32_t>(f);
-}
-float bitsFloat(uint64_t bits) {
-    return std::bit_cast<float>(static_cast<uint32_t>(bits));
-}
-uint64_t doubleBits(double d) {
-    return std::bit_cast<uint64_t>(d);
-}
-double bitsDouble(uint64_t bits) {
-    return std::bit_cast<double>(bits);
-}
-uint64_t byteSwap(uint64_t v) {
-    uint64_t r = 0;
-    for (int i = 0; i < 8; ++i, v >>= 8)
-        r = (r << 8) | (v & 0xff);
-    return r;
-}
+/// Every record takes at least a step and a code.
+constexpr size_t MIN_RECORD_BYTES = 2;
 
 // The payload starts with the set-up, in this order (reading follows it).
 void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
@@ -151,7 +43,7 @@ void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
     w.varint(s.nRandomAtStart);
 }
 
-/// A float read for a setting: finite and within [low, high], or the read fails.
+/// A float read for a setting: finite and within [low, high], or `bad`.
 float boundedFloat(CByteReader& r, float low, float high, bool& bad) {
     const float f = bitsFloat(r.fixed(4));
     if (!(f >= low && f <= high))
@@ -162,14 +54,24 @@ float boundedFloat(CByteReader& r, float low, float high, bool& bad) {
 // Everything is checked against what the game itself can hold: a replay
 // passes these values straight into the battle.
 void readSetup(CByteReader& r, REPLAY_SETUP& s, bool& bad) {
-    s.nMission = r.bounded(1, MISSIONS);
-    s.nFighter = r.bounded(0, FIGHTERS - 1);
-    s.nPlayerPoint = r.bounded(0, CGlobalData::MAX_PLAYER_POINT);
+    auto bounded = [&](int low, int high) {
+        const int64_t v = r.svarint();
+        if (v < low || v > high) {
+            bad = true;
+            return low;
+        }
+        return static_cast<int>(v);
+    };
+    s.nMission = bounded(1, MISSIONS);
+    s.nFighter = bounded(0, FIGHTERS - 1);
+    s.nPlayerPoint = bounded(0, CGlobalData::MAX_PLAYER_POINT);
     for (int* n : {&s.nPlayerSpeed, &s.nPlayerArmor, &s.nPlayerAttack, &s.nPlayerBouns})
-        *n = r.bounded(0, CGlobalData::MAX_PROPERTY_POINT);
-    s.nEndlessNum = r.bounded(0, MAX_ENDLESS_BOSSES);
-    s.nEndlessBossID = r.bounded(0, MAX_BOSS_ID);
+        *n = bounded(0, CGlobalData::MAX_PROPERTY_POINT);
+    s.nEndlessNum = bounded(0, MAX_ENDLESS_BOSSES);
+    s.nEndlessBossID = bounded(0, MAX_BOSS_ID);
     const uint8_t flags = r.byte();
+    if (flags >> 6)
+        bad = true; // options this game does not have
     s.bTouchControl = flags & 1;
     s.bGravityControl = flags & 2;
     s.bRunControl = flags & 4;
@@ -183,191 +85,87 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s, bool& bad) {
     s.nRandomAtStart = r.varint() & ((1ULL << 48) - 1);
 }
 
-/// What the previous records of their kind held. A touch point is stored as
-/// the difference of its bits from the last one (a small move of a float is
-/// a small difference), a tilt reading as the XOR of its bits with the last,
-/// and its time stamp against the one the last two foretell (they come at
-/// the frame step).
-struct PREVIOUS {
-    uint32_t nX = 0, nY = 0;
-    uint64_t vTilt[3] = {};
-    double fTime = 0, fTimeBefore = 0;
-    double predictedTime() const { return fTime + (fTime - fTimeBefore); }
-    void tookTime(double t) {
-        fTimeBefore = fTime;
-        fTime = t;
-    }
-};
-
-/// The signed difference of two bit patterns, wrapped to 32 bits.
-int64_t bitsDelta(uint32_t now, uint32_t before) {
-    return static_cast<int32_t>(now - before);
-}
-
-enum INPUT_CODE : uint8_t {
-    CODE_BEGAN,
-    CODE_MOVED,
-    CODE_ENDED,
-    CODE_CANCELLED,
-    CODE_TILT,
-    CODE_KEY,
-    CODE_BACKGROUND,
-    CODE_FOREGROUND,
-    CODE_HASH,
-    CODE_COUNT
-};
-
-void writeRecord(CByteWriter& w, const REPLAY_RECORD& rec, PREVIOUS& prev) {
-    using Type = eng::InputEvent::Type;
-    switch (rec.nKind) {
-    case REPLAY_RECORD::KIND_BACKGROUND:
-        w.byte(CODE_BACKGROUND);
-        return;
-    case REPLAY_RECORD::KIND_FOREGROUND:
-        w.byte(CODE_FOREGROUND);
-        return;
-    case REPLAY_RECORD::KIND_HASH:
-        w.byte(CODE_HASH);
-        w.fixed(rec.nHash, 4);
-        return;
-    case REPLAY_RECORD::KIND_INPUT:
-        break;
-    }
-    const eng::InputEvent& e = rec.event;
-    switch (e.type) {
-    case Type::TouchBegan:
-    case Type::TouchMoved:
-    case Type::TouchEnded: {
-        w.byte(e.type == Type::TouchBegan   ? CODE_BEGAN
-               : e.type == Type::TouchMoved ? CODE_MOVED
-                                            : CODE_ENDED);
-        w.svarint(e.id);
-        const uint32_t x = floatBits(e.point.x), y = floatBits(e.point.y);
-        w.svarint(bitsDelta(x, prev.nX));
-        w.svarint(bitsDelta(y, prev.nY));
-        prev.nX = x;
-        prev.nY = y;
-        return;
-    }
-    case Type::TouchCancelled:
-        w.byte(CODE_CANCELLED);
-        w.svarint(e.id);
-        return;
-    case Type::Acceleration: {
-        w.byte(CODE_TILT);
-        const double values[3] = {e.acceleration.x, e.acceleration.y, e.acceleration.z};
-        for (int i = 0; i < 3; ++i) {
-            const uint64_t bits = doubleBits(values[i]);
-            // Byte-swapped first: readings of a few bits keep them high,
-            // which the varint would otherwise write out in full.
-            w.varint(byteSwap(bits ^ prev.vTilt[i]));
-            prev.vTilt[i] = bits;
-        }
-        w.varint(doubleBits(e.acceleration.timestamp) ^ doubleBits(prev.predictedTime()));
-        prev.tookTime(e.acceleration.timestamp);
-        return;
-    }
-    case Type::Key:
-        w.byte(CODE_KEY);
-        w.byte(static_cast<uint8_t>(e.key));
-        return;
-    }
-}
-
-bool readRecord(CByteReader& r, REPLAY_RECORD& rec, PREVIOUS& prev) {
-    using Type = eng::InputEvent::Type;
-    const uint8_t code = r.byte();
-    rec.nKind = REPLAY_RECORD::KIND_INPUT;
-    rec.event = {};
-    switch (code) {
-    case CODE_BACKGROUND:
-        rec.nKind = REPLAY_RECORD::KIND_BACKGROUND;
-        return true;
-    case CODE_FOREGROUND:
-        rec.nKind = REPLAY_RECORD::KIND_FOREGROUND;
-        return true;
-    case CODE_HASH:
-        rec.nKind = REPLAY_RECORD::KIND_HASH;
-        rec.nHash = static_cast<uint32_t>(r.fixed(4));
-        return true;
-    case CODE_BEGAN:
-    case CODE_MOVED:
-    case CODE_ENDED:
-        rec.event.type = code == CODE_BEGAN   ? Type::TouchBegan
-                         : code == CODE_MOVED ? Type::TouchMoved
-                                              : Type::TouchEnded;
-        rec.event.id = r.bounded(INT32_MIN, INT32_MAX);
-        prev.nX += static_cast<uint32_t>(r.svarint());
-        prev.nY += static_cast<uint32_t>(r.svarint());
-        rec.event.point = {bitsFloat(prev.nX), bitsFloat(prev.nY)};
-        return true;
-    case CODE_CANCELLED:
-        rec.event.type = Type::TouchCancelled;
-        rec.event.id = r.bounded(INT32_MIN, INT32_MAX);
-        return true;
-    case CODE_TILT: {
-        rec.event.type = Type::Acceleration;
-        double values[3];
-        for (int i = 0; i < 3; ++i) {
-            prev.vTilt[i] ^= byteSwap(r.varint());
-            values[i] = bitsDouble(prev.vTilt[i]);
-        }
-        const double time = bitsDouble(r.varint() ^ doubleBits(prev.predictedTime()));
-        prev.tookTime(time);
-        rec.event.acceleration = {values[0], values[1], values[2], time};
-        return true;
-    }
-    case CODE_KEY: {
-        const uint8_t key = r.byte();
-        if (key > static_cast<uint8_t>(eng::KeyCode::Other))
-            return false;
-        rec.event.type = Type::Key;
-        rec.event.key = static_cast<eng::KeyCode>(key);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-std::string encodePayload(const REPLAY& replay) {
-    CByteWriter w;
-    writeSetup(w, replay.setup);
-    w.varint(replay.nSteps);
-    w.varint(replay.vRecords.size());
-    PREVIOUS prev;
-    uint32_t step = 0;
-    for (const REPLAY_RECORD& rec : replay.vRecords) {
-        w.varint(rec.nStep - step); // records come in step order
-        step = rec.nStep;
-        writeRecord(w, rec, prev);
-    }
-    return w.bytes();
-}
-
-bool decodePayload(const std::string& payload, REPLAY& replay) {
+/// Reads the payload's head and takes its records; false with `error`.
+bool decodePayload(std::string payload, REPLAY& replay, std::string& error) {
     CByteReader r(payload);
     bool bad = false;
     readSetup(r, replay.setup, bad);
     const uint64_t steps = r.varint();
+    const uint8_t end = replay.nFormat >= 2 ? r.byte() : uint8_t{END_STOPPED};
     const uint64_t count = r.varint();
-    // Every record takes at least two bytes: a count beyond that is damage.
-    if (bad || r.failed() || steps > UINT32_MAX || count > r.remaining() / 2)
+    if (r.failed()) {
+        error = "the replay is damaged (its set-up is cut short)";
         return false;
-    replay.nSteps = static_cast<uint32_t>(steps);
-    replay.vRecords.clear();
-    replay.vRecords.reserve(static_cast<size_t>(count));
-    PREVIOUS prev;
-    uint64_t step = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        REPLAY_RECORD rec;
-        step += r.varint();
-        if (step > replay.nSteps || !readRecord(r, rec, prev) || r.failed())
-            return false;
-        rec.nStep = static_cast<uint32_t>(step);
-        replay.vRecords.push_back(rec);
     }
-    return !r.failed() && r.atEnd();
+    if (bad) {
+        error = "the replay is damaged (a set-up the game cannot hold)";
+        return false;
+    }
+    if (end >= END_COUNT) {
+        error = "the replay is damaged (an unknown end, code " + std::to_string(end) + ")";
+        return false;
+    }
+    if (steps > MAX_REPLAY_STEPS) {
+        error = "the replay claims " + std::to_string(steps) + " steps; a battle holds at most " +
+                std::to_string(MAX_REPLAY_STEPS) + " (two hours)";
+        return false;
+    }
+    // Checked before the records are read: the count must fit both the
+    // steps and the bytes that are left.
+    if (count > (steps + 1) * MAX_RECORDS_PER_STEP || count > r.remaining() / MIN_RECORD_BYTES) {
+        error = "the replay claims " + std::to_string(count) + " records for " +
+                std::to_string(steps) + " steps in " + std::to_string(r.remaining()) + " bytes";
+        return false;
+    }
+    replay.nSteps = static_cast<uint32_t>(steps);
+    replay.nEnd = static_cast<REPLAY_END>(end);
+    // The records stay as they are stored; the head goes, in place.
+    payload.erase(0, r.position());
+    RECORD_CONTEXT context;
+    replay.records.assign(std::move(payload), static_cast<size_t>(count), context);
+    return checkReplay(replay, error);
+}
+
+/// What the walk over the records found, for the checks of the end.
+struct RECORDS_SEEN {
+    uint64_t nNextHashDue = HASH_INTERVAL; ///< the first multiple without a hash
+    size_t nHashes = 0;
+    REPLAY_RECORD last, beforeLast;
+    size_t nCount = 0;
+};
+
+bool walkRecords(const REPLAY& replay, RECORDS_SEEN& seen, RECORD_CONTEXT& context,
+                 std::string& error) {
+    const std::string& bytes = replay.records.bytes();
+    size_t at = 0;
+    for (size_t i = 0; i < replay.records.size(); ++i) {
+        REPLAY_RECORD rec;
+        if (!readReplayRecord(bytes, at, i, context, rec, error))
+            return false;
+        if (context.nStep > replay.nSteps) {
+            error = "record " + std::to_string(i + 1) + " at step " +
+                    std::to_string(context.nStep) + " lies after the last step (" +
+                    std::to_string(replay.nSteps) + ")";
+            return false;
+        }
+        if (rec.nKind == REPLAY_RECORD::KIND_HASH) {
+            ++seen.nHashes;
+            if (rec.nStep == seen.nNextHashDue)
+                seen.nNextHashDue += HASH_INTERVAL;
+        }
+        seen.beforeLast = seen.last;
+        seen.last = rec;
+        ++seen.nCount;
+    }
+    if (at != bytes.size()) {
+        error = "the replay is damaged (bytes after its last record)";
+        return false;
+    }
+    return true;
+}
+
+bool isHashAt(const REPLAY_RECORD& rec, uint32_t step) {
+    return rec.nKind == REPLAY_RECORD::KIND_HASH && rec.nStep == step;
 }
 
 } // namespace
@@ -376,20 +174,78 @@ const char* gameVersion() {
     return KORVANTA_VERSION;
 }
 
-std::string encodeReplay(const REPLAY& replay) {
-    const std::string payload = encodePayload(replay);
-    const std::string packed = compressReplayBytes(payload);
+bool checkReplay(const REPLAY& replay, std::string& error) {
+    if (replay.nSteps > MAX_REPLAY_STEPS) {
+        error = "the replay claims " + std::to_string(replay.nSteps) + " steps; a battle holds " +
+                "at most " + std::to_string(MAX_REPLAY_STEPS) + " (two hours)";
+        return false;
+    }
+    RECORDS_SEEN seen;
+    RECORD_CONTEXT context;
+    if (!walkRecords(replay, seen, context, error))
+        return false;
+    if (seen.nHashes == 0) {
+        error = "the replay holds no state hash: it cannot be verified";
+        return false;
+    }
+    const uint32_t last = replay.nSteps;
+    const bool legacy = replay.nFormat < 2;
+    // The steps whose hash must be there: every interval up to the last
+    // step, but the last one of a battle left (the hash there comes before
+    // the input that left it) and of format 1's, whose last step is the one
+    // after the battle was left.
+    const bool left = legacy || replay.nEnd == END_LEFT;
+    const uint64_t hashedUpTo = left && last > 0 ? last - 1 : last;
+    if (seen.nNextHashDue <= hashedUpTo) {
+        error = "the replay holds no state hash for step " + std::to_string(seen.nNextHashDue) +
+                ": it cannot be verified";
+        return false;
+    }
+    if (legacy)
+        return true; // its end is found by playing it
+    const bool ends = replay.nEnd == END_LEFT
+                          ? seen.nCount >= 2 && isHashAt(seen.beforeLast, last) &&
+                                seen.last.nKind == REPLAY_RECORD::KIND_INPUT &&
+                                seen.last.nStep == last
+                          : isHashAt(seen.last, last);
+    if (!ends) {
+        error = "the replay does not end with a state hash at its last step (" +
+                std::to_string(last) + "): it cannot be verified";
+        return false;
+    }
+    return true;
+}
 
-    CByteWriter w;
+std::string replayPayload(const REPLAY& replay) {
+    std::string payload;
+    CByteWriter w(payload);
+    writeSetup(w, replay.setup);
+    w.varint(replay.nSteps);
+    if (replay.nFormat >= 2)
+        w.byte(replay.nEnd);
+    w.varint(replay.records.size());
+    payload += replay.records.bytes();
+    return payload;
+}
+
+std::string frameReplayPayload(const std::string& payload, const std::string& version,
+                               uint16_t format) {
+    const std::string packed = compressReplayBytes(payload);
+    std::string bytes;
+    CByteWriter w(bytes);
     for (char c : MAGIC)
         w.byte(static_cast<uint8_t>(c));
-    w.fixed(FORMAT_VERSION, 2);
-    w.text(replay.strGameVersion);
+    w.fixed(format, 2);
+    w.text(version);
     w.fixed(payload.size(), 4);
     w.fixed(packed.size(), 4);
     // The stream's own check misses a flip in the padding of its last byte.
     w.fixed(replayCrc32(packed.data(), packed.size()), 4);
-    return w.bytes() + packed;
+    return bytes + packed;
+}
+
+std::string encodeReplay(const REPLAY& replay) {
+    return frameReplayPayload(replayPayload(replay), replay.strGameVersion, replay.nFormat);
 }
 
 bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) {
@@ -403,11 +259,14 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
         error = "the replay is truncated";
         return false;
     }
-    if (format != FORMAT_VERSION) {
-        error = "replay format version " + std::to_string(format) + ", this game reads version " +
-                std::to_string(FORMAT_VERSION);
+    if (format != REPLAY_FORMAT && format != REPLAY_FORMAT_LEFT_AT_LAST_STEP) {
+        error = "replay format version " + std::to_string(format) + ", this game reads versions " +
+                std::to_string(REPLAY_FORMAT_LEFT_AT_LAST_STEP) + " to " +
+                std::to_string(REPLAY_FORMAT);
         return false;
     }
+    replay = REPLAY{};
+    replay.nFormat = format;
     replay.strGameVersion = r.text();
     const uint32_t payloadSize = static_cast<uint32_t>(r.fixed(4));
     const uint32_t packedSize = static_cast<uint32_t>(r.fixed(4));
@@ -425,53 +284,147 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
         error = "the replay is truncated";
         return false;
     }
+    if (payloadSize > MAX_REPLAY_PAYLOAD) {
+        error = "the replay claims " + std::to_string(payloadSize) +
+                " bytes of records; a battle holds at most " + std::to_string(MAX_REPLAY_PAYLOAD);
+        return false;
+    }
     const char* packed = bytes.data() + r.position();
-    if (r.remaining() > packedSize || payloadSize > MAX_PAYLOAD ||
-        replayCrc32(packed, packedSize) != crc) {
+    if (r.remaining() > packedSize || replayCrc32(packed, packedSize) != crc) {
         error = "the replay is damaged";
         return false;
     }
     std::string payload;
-    if (!uncompressReplayBytes(packed, packedSize, payloadSize, payload) ||
-        !decodePayload(payload, replay)) {
-        error = "the replay is damaged";
+    if (!uncompressReplayBytes(packed, packedSize, payloadSize, payload)) {
+        error = "the replay is damaged (its records do not unpack to the size it gives)";
         return false;
     }
+    return decodePayload(std::move(payload), replay, error);
+}
+
+namespace {
+
+/// Six characters for a temporary name, drawn afresh for each try.
+std::string randomSuffix() {
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::string s;
+    for (int i = 0; i < 6; ++i)
+        s += LETTERS[device() % (sizeof LETTERS - 1)];
+    return s;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string systemError() {
+    return std::strerror(errno);
+}
+
+/// A temporary file beside `path` of a name of its own, made here and now:
+/// never an existing file or a link someone left in its place. -1 with
+/// `error` when none can be made.
+int openTemporary(const std::string& path, std::string& temporary, std::string& error) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = path + REPLAY_TEMPORARY_MARK + randomSuffix();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        error = "cannot write " + path + ": " + systemError();
+    return fd;
+}
+
+} // namespace
+
+bool canWriteReplayFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot write " + path + ": it is a folder";
+        return false;
+    }
+    std::string temporary;
+    const int fd = openTemporary(path, temporary, error);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(temporary.c_str());
     return true;
 }
 
 bool writeReplayFile(const std::string& path, const REPLAY& replay, std::string& error) {
     const std::string bytes = encodeReplay(replay);
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary;
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
-        std::remove(temporary.c_str());
+    std::string temporary;
+    const int fd = openTemporary(path, temporary, error);
+    if (fd < 0)
         return false;
+    // On the disk before it takes the name: a crash then leaves the whole file.
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const std::string writeError = systemError();
+    if (::close(fd) != 0 || !written) {
+        error = "cannot write " + path + ": " + (written ? systemError() : writeError);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + systemError();
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // And the new name itself on the disk.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
 
 bool readReplayFile(const std::string& path, REPLAY& replay, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "cannot read " + path + (fd < 0 ? ": " + systemError() : ": not a file");
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!decodeReplay(content.str(), replay, error)) {
+    // The header's sizes are held to their limits as well; the file's own
+    // size is held to them before a byte of it is read.
+    const uint64_t headerMost = FRAME_START + 1 + 255 + 12;
+    if (static_cast<uint64_t>(info.st_size) > MAX_REPLAY_FILE + headerMost) {
+        ::close(fd);
+        error = path + ": " + std::to_string(info.st_size) +
+                " bytes, more than any battle's replay (" + std::to_string(MAX_REPLAY_FILE) + ")";
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    if (!decodeReplay(bytes, replay, error)) {
         error = path + ": " + error;
         return false;
     }

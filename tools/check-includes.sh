@@ -47,8 +47,6 @@ battle/CAssess.h engine
 # The scene flow is declarations only: a screen names where it goes next,
 # and the app builds it.
 app/SceneFlow.h  engine
-# For now the replay's headless run still calls up into the app.
-replay/ReplayRun.* engine common state combat battle replay app
 EOF
 
 find . \( -name 'build*' -o -name .git -o -name node_modules \) -prune -o \
@@ -70,6 +68,9 @@ function targetOf(inc, from, parts, n) {
   n = split(inc, parts, "/")
   if (n == 1) return from
   if (parts[1] == "engine" && parts[2] == "src" && n > 3) return parts[3]
+  # A header of a sibling folder named from beside it (an engine backend
+  # reaching core as "../core/x.h", so that tests can include the backend).
+  if (parts[1] == ".." && n == 3) return (parts[2] in rowOf) ? parts[2] : ""
   return (parts[1] in rowOf) ? parts[1] : ""
 }
 # The row that holds for `path`: its own, or its folder`s.

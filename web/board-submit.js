@@ -1,8 +1,9 @@
 // Sends the battles the player keeps to the scoreboard on this site, once the
 // player has chosen a name and turned sending on on the board's page (kept in
-// this browser's storage, shared with that page; off by default). The game
-// offers its kept battles at start and after each new one; each is sent once,
-// and the ones the board has answered are remembered by their file name.
+// this browser's storage, shared with that page; off by default): those kept
+// from the moment sending was turned on. The game offers its kept battles at
+// start and after each new one; each is sent once, and the ones the board has
+// answered are remembered by their file name.
 // Without a network or without a board here (a site of static files) nothing
 // is shown: the battles wait for the next start, for the network to come
 // back, or for the time a busy board asks for.
@@ -11,6 +12,7 @@
 (() => {
   const NAME_KEY = "korvanta.board.name";
   const SUBMIT_KEY = "korvanta.board.submit";
+  const SINCE_KEY = "korvanta.board.since"; // set by the board's page, Unix ms
   const SENT_KEY = "korvanta.board.sent";
   const NAME_RULE = /^[A-Za-z0-9 _-]{1,24}$/; // the board's own rule
   const MAX_WAIT_S = 600;
@@ -22,7 +24,7 @@
     storage = null; // storage refused: no choice was ever made here
   }
 
-  let kept = null; // the game's latest offer: { names, read }
+  let kept = null; // the game's latest offer: { battles: [{ name, time }], read }
   let sending = false, again = false, retry = 0;
 
   const sentNames = () => {
@@ -36,7 +38,7 @@
 
   // Names of battles no longer kept are dropped, so the list stays as short as the game's.
   const remember = (name) => {
-    const names = sentNames().filter((n) => kept.names.includes(n));
+    const names = sentNames().filter((n) => kept.battles.some((b) => b.name === n));
     names.push(name);
     try {
       storage.setItem(SENT_KEY, JSON.stringify(names));
@@ -64,8 +66,9 @@
     const name = (storage.getItem(NAME_KEY) || "").trim();
     if (!NAME_RULE.test(name) || navigator.onLine === false) return;
     const sent = sentNames();
-    for (const file of kept.names) {
-      if (sent.includes(file)) continue;
+    const since = Number(storage.getItem(SINCE_KEY)) || 0;
+    for (const { name: file, time } of kept.battles) {
+      if (sent.includes(file) || time < since) continue;
       let bytes;
       try {
         bytes = kept.read(file);
@@ -114,8 +117,8 @@
   };
 
   window.addEventListener("online", send);
-  (window.korvantaHooks = window.korvantaHooks || {}).onBattlesKept = (names, read) => {
-    kept = { names, read };
+  (window.korvantaHooks = window.korvantaHooks || {}).onBattlesKept = (battles, read) => {
+    kept = { battles, read };
     send();
   };
 })();

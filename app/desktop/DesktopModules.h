@@ -10,14 +10,16 @@
 #include <string>
 
 struct REPLAY;
+struct REPLAY_VERDICT;
 
 /// What the window module (SDL video, pictures and sound) offers.
 struct WINDOW_MODULE {
     /// True when a window can be shown (see eng::hasDisplay).
     bool (*hasDisplay)();
-    /// Plays in the window: `replay` when not null, else the battle
-    /// `options` names or the menus. Returns the program's exit code.
-    int (*play)(const Options& options, const REPLAY* replay);
+    /// Plays in the window: `replay` when not null (its verdict goes to
+    /// `verdict`), else the battle `options` names or the menus. Returns the
+    /// program's exit code.
+    int (*play)(const Options& options, const REPLAY* replay, REPLAY_VERDICT* verdict);
 };
 
 /// What the screenshot module (SDL video and pictures, no sound) offers.

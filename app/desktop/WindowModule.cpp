@@ -2,24 +2,30 @@
 // player's own store and recordings of the player's battles.
 
 #include "app/GameApp.h"
+#include "app/ReplayRun.h"
 #include "app/desktop/DesktopModules.h"
 #include "engine/desktop.h"
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "replay/ReplayRecorder.h"
-#include "replay/ReplayRun.h"
 
 #include <iostream>
 #include <memory>
 
 namespace {
 
-int playInWindow(const Options& options, const REPLAY* replay) {
+int playInWindow(const Options& options, const REPLAY* replay, REPLAY_VERDICT* verdict) {
     if (replay) {
         // A playback books nothing: it plays on a store of its own.
         eng::Director::get().setSettings(std::make_unique<eng::Settings>(std::string()));
         eng::DesktopPlatform platform;
-        return playReplayOn(platform, *replay, std::cout);
+        return playReplayOn(platform, *replay, options.bVerdictJson ? std::cerr : std::cout,
+                            verdict);
+    }
+    std::string error;
+    if (!options.strRecord.empty() && !canWriteReplayFile(options.strRecord, error)) {
+        std::cerr << "korvanta: " << error << '\n';
+        return RECORD_UNWRITABLE;
     }
     // The player's own battles are kept; the pilot's are not the player's.
     std::unique_ptr<CReplayRecorder> recorder;
@@ -50,6 +56,14 @@ int playInWindow(const Options& options, const REPLAY* replay) {
     // Written while the battle still stands, before the window goes.
     if (recorder)
         recorder->finish();
+    if (!options.strRecord.empty() && !recorder->fileWritten()) {
+        std::cerr << "korvanta: "
+                  << (recorder->fileOutcome().empty()
+                          ? "no battle was played; " + options.strRecord + " was not written"
+                          : recorder->fileOutcome())
+                  << '\n';
+        return RECORD_UNWRITABLE;
+    }
     return code;
 }
 

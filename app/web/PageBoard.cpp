@@ -15,13 +15,14 @@ EM_JS(void, offerFolder, (const char* folder, const char* extension), {
         return;
     const dir = UTF8ToString(folder);
     const ending = UTF8ToString(extension);
-    let names = [];
+    let battles = [];
     try {
-        names = FS.readdir(dir).filter(name => name.endsWith(ending)).sort();
+        battles = FS.readdir(dir).filter(name => name.endsWith(ending)).sort()
+                      .map(name => ({name, time: FS.stat(dir + "/" + name).mtime.getTime()}));
     } catch (error) {
         // no battle kept yet
     }
-    Module.onBattlesKept(names, name => FS.readFile(dir + "/" + name));
+    Module.onBattlesKept(battles, name => FS.readFile(dir + "/" + name));
 });
 // clang-format on
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-/// Hands the page the names of the battles kept in `folder`, with a way to
-/// read each while it is still kept: at start (what could not be sent last
-/// time) and after each battle is kept.
+/// Hands the page the battles kept in `folder` ({name, time}: the file's
+/// name and when it was kept, in Unix milliseconds), with a way to read each
+/// while it is still kept: at start (what could not be sent last time) and
+/// after each battle is kept.
 void offerKeptBattles(const std::string& folder);

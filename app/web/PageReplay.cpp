@@ -1,7 +1,7 @@
 #include "app/web/PageReplay.h"
 
+#include "app/ReplayRun.h"
 #include "app/web/PageStatus.h"
-#include "replay/ReplayRun.h"
 
 #include <emscripten/emscripten.h>
 

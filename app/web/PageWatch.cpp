@@ -6,8 +6,8 @@
 #include "engine/settings.h"
 #include "engine/sprite.h"
 #include "engine/web.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
-#include "replay/ReplayRun.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -83,7 +83,7 @@ void ended(WATCH& watch) {
     watch.pPlayer->finish();
     watch.bOver = true;
     watch.nCode = watch.pPlayer->exitCode();
-    watch.strVerdict = watch.pPlayer->verdict();
+    watch.strVerdict = watch.pPlayer->verdictText();
     eng::Director::get().audio().shutdown();
     printConsoleLines(watch.strVerdict);
     tellPageWatchEnded(watch.strVerdict.c_str(), watch.nCode);
@@ -102,7 +102,7 @@ void play(WATCH& watch) {
     // instead of handing the page to the farewell.
     WATCH* self = &watch;
     watch.pPlatform->setFrameHook([self](uint64_t) {
-        if (!eng::Director::get().isEnding())
+        if (!self->pPlayer->isComplete())
             return true;
         ended(*self);
         return false;
@@ -120,7 +120,9 @@ void refuse(const std::string& url, const std::string& why) {
 void fetched(unsigned, void* arg, void* data, unsigned size) {
     auto* watch = static_cast<WATCH*>(arg);
     std::string error;
-    if (!decodeReplay(std::string(static_cast<const char*>(data), size), watch->replay, error)) {
+    // A file the command line would refuse unplayed is not shown either.
+    if (!decodeReplay(std::string(static_cast<const char*>(data), size), watch->replay, error) ||
+        !checkReplay(watch->replay, error)) {
         refuse(watch->strUrl, error);
         delete watch;
         return;

@@ -10,6 +10,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/PageAddress.h"
+#include "app/ReplayRun.h"
 #include "app/web/PageApp.h"
 #include "app/web/PageBoard.h"
 #include "app/web/PageReplay.h"
@@ -18,7 +19,6 @@
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "replay/ReplayRecorder.h"
-#include "replay/ReplayRun.h"
 
 #include <emscripten/emscripten.h>
 

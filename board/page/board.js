@@ -5,6 +5,7 @@
 (function () {
   const NAME_KEY = "korvanta.board.name";
   const SUBMIT_KEY = "korvanta.board.submit";
+  const SINCE_KEY = "korvanta.board.since"; // battles kept from then on are sent
   const NAME_RULE = /^[A-Za-z0-9 _-]{1,24}$/;
   const section = document.getElementById("submitting");
   const nameInput = document.getElementById("board-name");
@@ -33,6 +34,8 @@
         ? "Battles you keep in the game are sent as " + name + "."
         : "Battles are not sent.";
     }
+    if (submitBox.checked && storage.getItem(SUBMIT_KEY) !== "1")
+      storage.setItem(SINCE_KEY, String(Date.now()));
     storage.setItem(SUBMIT_KEY, submitBox.checked ? "1" : "0");
   }
   nameInput.addEventListener("change", save);

@@ -178,6 +178,13 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] {
              return screen<MainUIScene>() != nullptr && !eng::Director::get().isPaused();
          }},
+        {"Return on Continue goes back to the fight with no highlight on its buttons",
+         [&] { battle(); },
+         {KeyCode::Pause, KeyCode::Return},
+         [&] {
+             return !eng::Director::get().isPaused() &&
+                    focusOf(screen<GameScene>())->getFocused() == nullptr;
+         }},
         {"Space drops a full bomb",
          [&] {
              battle();

@@ -409,7 +409,14 @@ TEST_F(PowerUpTest, ANewPairWhileTheOldOneFliesAwayKeepsItsPlaceAndTheFlag) {
     EXPECT_EQ(childrenTagged(TAG_PLAYER_BULLET).size(), 2u) << "the new pair fires";
 }
 
-TEST_F(PowerUpTest, WingmenAreLostWithTheFighterAndTheDropTableOffersThemAgain) {
+TEST_F(PowerUpTest, AFighterLostWithItsWingmenKeepsTheFlagUntilALaterPairHasComeAndGone) {
+    auto dropTableOffersWingmen = [] {
+        for (int i = 0; i < 200; ++i)
+            if (CItemSprite* pickup = CItemSprite::createItem(ITEM_NONE))
+                if (pickup->getKind() == ITEM_WING_MAN)
+                    return true;
+        return false;
+    };
     struct Case {
         const char* name;
         float runFor; // seconds of the wingman item before the fatal hit
@@ -420,40 +427,38 @@ TEST_F(PowerUpTest, WingmenAreLostWithTheFighterAndTheDropTableOffersThemAgain) 
         {"flying away", 13.1f, {ITEM_FIRE_DEFAULT}},
     };
     for (const Case& c : cases) {
+        global().setIsWingman(false);
         CPlayerSprite* player = addFighter(0, {200, 300});
         ASSERT_TRUE(player);
         player->addItem(ITEM_WING_MAN);
-        const std::vector<eng::Sprite*> pair = test::wingmenOf(player);
-        ASSERT_EQ(pair.size(), 2u) << c.name;
-        eng::RefPtr<eng::Sprite> left(pair[0]);
-        eng::RefPtr<eng::Sprite> right(pair[1]);
         player->itemUpdate(c.runFor);
         player->itemUpdate(kDt);
-        ASSERT_TRUE(global().isExistWingman()) << c.name;
         player->underAttack(100000);
         ASSERT_TRUE(player->isDead()) << c.name;
-        EXPECT_FALSE(global().isExistWingman()) << c.name;
-        EXPECT_EQ(left->getParent(), nullptr) << c.name;
-        EXPECT_EQ(right->getParent(), nullptr) << c.name;
-        EXPECT_TRUE(test::wingmenOf(player).empty()) << c.name;
         std::vector<int> drops;
-        for (eng::Node* child : layer->getChildren())
-            if (auto* item = dynamic_cast<CItemSprite*>(child))
-                drops.push_back(item->getKind());
-        EXPECT_EQ(drops, c.drops) << c.name;
         for (eng::Node* child : std::vector<eng::Node*>(layer->getChildren()))
-            if (dynamic_cast<CItemSprite*>(child))
-                child->removeFromParent();
-        // The wreck is cleared away as the battle does it; later pickups may
-        // be wingmen again.
+            if (auto* item = dynamic_cast<CItemSprite*>(child)) {
+                drops.push_back(item->getKind());
+                item->removeFromParent();
+            }
+        EXPECT_EQ(drops, c.drops) << c.name;
+        // The wreck is cleared away as the battle does it, its wingmen with
+        // it: no pair has left, so the flag stays and no wingmen are offered.
         player->removeFromParent(true);
         engine.step(100);
+        EXPECT_TRUE(global().isExistWingman()) << c.name;
+        EXPECT_FALSE(dropTableOffersWingmen()) << c.name;
+
+        // A later pair comes and goes; then wingmen are offered again.
+        CPlayerSprite* next = addFighter(0, {200, 300});
+        ASSERT_TRUE(next);
+        next->addItem(ITEM_WING_MAN);
+        next->itemUpdate(13.1f);
+        next->itemUpdate(kDt);
+        engine.step(95);
         EXPECT_FALSE(global().isExistWingman()) << c.name;
-        bool offered = false;
-        for (int i = 0; i < 200 && !offered; ++i)
-            if (CItemSprite* pickup = CItemSprite::createItem(ITEM_NONE))
-                offered = pickup->getKind() == ITEM_WING_MAN;
-        EXPECT_TRUE(offered) << c.name;
+        EXPECT_TRUE(dropTableOffersWingmen()) << c.name;
+        next->removeFromParent();
     }
 }
 

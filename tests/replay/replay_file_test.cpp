@@ -1,7 +1,11 @@
-// The replay file: what goes in comes out bit for bit, and a file that is
-// truncated, damaged or of another version is refused with one clear line.
+// The replay file: what goes in comes out bit for bit, every key, button and
+// kind of input among it; a file that is truncated, damaged or of another
+// version is refused with one clear line, and so is one whose values no
+// device gives or whose sizes no battle reaches, before anything is
+// allocated for them.
 
 #include "replay/ReplayFile.h"
+#include "replay/replay_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +18,45 @@
 namespace {
 
 using Type = eng::InputEvent::Type;
+using eng::KeyCode;
 
-REPLAY_RECORD input(uint32_t step, Type type, int id, eng::Vec2 p) {
-    REPLAY_RECORD r;
-    r.nStep = step;
-    r.event.type = type;
-    r.event.id = id;
-    r.event.point = p;
-    return r;
+eng::InputEvent touch(Type type, int id, eng::Vec2 p) {
+    eng::InputEvent e;
+    e.type = type;
+    e.id = id;
+    e.point = p;
+    return e;
 }
 
-/// A little of everything a battle records, with awkward numbers.
-REPLAY sampleReplay() {
+eng::InputEvent key(KeyCode code) {
+    eng::InputEvent e;
+    e.type = Type::Key;
+    e.key = code;
+    return e;
+}
+
+eng::InputEvent tilt(double x, double y, double z, double t) {
+    eng::InputEvent e;
+    e.type = Type::Acceleration;
+    e.acceleration = {x, y, z, t};
+    return e;
+}
+
+REPLAY_RECORD away(uint32_t step, REPLAY_RECORD::KIND kind) {
+    return {step, kind, {}, 0};
+}
+
+REPLAY emptyReplay(uint32_t steps) {
     REPLAY replay;
     replay.strGameVersion = gameVersion();
+    replay.nSteps = steps;
+    return replay;
+}
+
+/// A little of everything a battle records, with awkward numbers; it ends
+/// with its state hashes as a stopped recording does.
+REPLAY sampleReplay() {
+    REPLAY replay = emptyReplay(130);
     REPLAY_SETUP& s = replay.setup;
     s.nMission = 8;
     s.nFighter = 5;
@@ -47,42 +76,59 @@ REPLAY sampleReplay() {
     s.fDropTime = 1229.0001f;
     s.nEndlessNum = 4;
     s.nEndlessBossID = 6;
-    replay.nSteps = 7300;
-    auto& v = replay.vRecords;
-    v.push_back(input(0, Type::TouchBegan, 0, {240.25f, 110.0f}));
-    v.push_back(input(0, Type::TouchMoved, 0, {240.25f, 110.0f}));
-    v.push_back(input(1, Type::TouchMoved, 0, {-0.0f, std::nextafter(800.0f, 0.0f)}));
-    v.push_back(input(1, Type::TouchMoved, -3, {1e-40f, 3.4e38f})); // denormal, huge
-    v.push_back(input(59, Type::TouchEnded, 0, {479.99f, 0.001f}));
-    v.push_back(input(60, Type::TouchCancelled, 7, {}));
-    REPLAY_RECORD hash;
-    hash.nStep = 60;
-    hash.nKind = REPLAY_RECORD::KIND_HASH;
-    hash.nHash = 0xdeadbeef;
-    v.push_back(hash);
-    REPLAY_RECORD tilt;
-    tilt.nStep = 61;
-    tilt.event.type = Type::Acceleration;
-    tilt.event.acceleration = {0.1, -0.75, -1.0, 61.0 / 60.0};
-    v.push_back(tilt);
-    tilt.event.acceleration.timestamp = 62.0 / 60.0;
-    v.push_back(tilt);
-    REPLAY_RECORD key;
-    key.nStep = 100;
-    key.event.type = Type::Key;
-    key.event.key = eng::KeyCode::Back;
-    v.push_back(key);
-    REPLAY_RECORD away;
-    away.nStep = 5000;
-    away.nKind = REPLAY_RECORD::KIND_BACKGROUND;
-    v.push_back(away);
-    away.nKind = REPLAY_RECORD::KIND_FOREGROUND;
-    v.push_back(away);
+    test::setRecords(
+        replay,
+        {
+            test::inputRecord(0, touch(Type::TouchBegan, 0, {240.25f, 110.0f})),
+            test::inputRecord(0, touch(Type::TouchMoved, 0, {240.25f, 110.0f})),
+            test::inputRecord(1, touch(Type::TouchMoved, 0, {-0.0f, std::nextafter(800.0f, 0.0f)})),
+            // A denormal, and a captured mouse far outside the window.
+            test::inputRecord(1, touch(Type::TouchMoved, -3, {1e-40f, -99999.5f})),
+            test::inputRecord(59, touch(Type::TouchEnded, 0, {479.99f, 0.001f})),
+            test::inputRecord(60, touch(Type::TouchCancelled, 7, {})),
+            test::hashRecord(60, 0xdeadbeef),
+            test::inputRecord(61, tilt(0.1, -0.75, -1.0, 61.0 / 60.0)),
+            test::inputRecord(61, tilt(0.1, -0.75, -1.0, 62.0 / 60.0)),
+            test::inputRecord(100, key(KeyCode::Back)),
+            away(110, REPLAY_RECORD::KIND_BACKGROUND),
+            away(110, REPLAY_RECORD::KIND_FOREGROUND),
+            test::hashRecord(120, 7),
+            test::hashRecord(130, 8),
+        });
     return replay;
 }
 
 uint32_t bits(float f) {
     return std::bit_cast<uint32_t>(f);
+}
+
+void expectSameRecords(const REPLAY& got, const REPLAY& want) {
+    const std::vector<REPLAY_RECORD> a = test::allRecords(want), b = test::allRecords(got);
+    ASSERT_EQ(b.size(), a.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const REPLAY_RECORD &x = a[i], &y = b[i];
+        EXPECT_EQ(y.nStep, x.nStep) << i;
+        EXPECT_EQ(y.nKind, x.nKind) << i;
+        EXPECT_EQ(y.nHash, x.nHash) << i;
+        EXPECT_EQ(y.event.type, x.event.type) << i;
+        EXPECT_EQ(y.event.id, x.event.id) << i;
+        EXPECT_EQ(bits(y.event.point.x), bits(x.event.point.x)) << i;
+        EXPECT_EQ(bits(y.event.point.y), bits(x.event.point.y)) << i;
+        EXPECT_EQ(std::bit_cast<uint64_t>(y.event.acceleration.x),
+                  std::bit_cast<uint64_t>(x.event.acceleration.x))
+            << i;
+        EXPECT_EQ(y.event.acceleration.y, x.event.acceleration.y) << i;
+        EXPECT_EQ(y.event.acceleration.z, x.event.acceleration.z) << i;
+        EXPECT_EQ(y.event.acceleration.timestamp, x.event.acceleration.timestamp) << i;
+        EXPECT_EQ(y.event.key, x.event.key) << i;
+    }
+}
+
+std::string decodeError(const std::string& bytes) {
+    REPLAY out;
+    std::string error;
+    EXPECT_FALSE(decodeReplay(bytes, out, error));
+    return error;
 }
 
 } // namespace
@@ -92,8 +138,10 @@ TEST(ReplayFile, WhatGoesInComesOutBitForBit) {
     REPLAY out;
     std::string error;
     ASSERT_TRUE(decodeReplay(encodeReplay(in), out, error)) << error;
+    EXPECT_EQ(out.nFormat, REPLAY_FORMAT);
     EXPECT_EQ(out.strGameVersion, in.strGameVersion);
     EXPECT_EQ(out.nSteps, in.nSteps);
+    EXPECT_EQ(out.nEnd, in.nEnd);
     const REPLAY_SETUP &a = in.setup, &b = out.setup;
     EXPECT_EQ(b.nMission, a.nMission);
     EXPECT_EQ(b.nFighter, a.nFighter);
@@ -113,28 +161,69 @@ TEST(ReplayFile, WhatGoesInComesOutBitForBit) {
     EXPECT_EQ(b.nRandomAtStart, a.nRandomAtStart);
     EXPECT_EQ(b.nEndlessNum, a.nEndlessNum);
     EXPECT_EQ(b.nEndlessBossID, a.nEndlessBossID);
-    ASSERT_EQ(out.vRecords.size(), in.vRecords.size());
-    for (size_t i = 0; i < in.vRecords.size(); ++i) {
-        const REPLAY_RECORD &x = in.vRecords[i], &y = out.vRecords[i];
-        EXPECT_EQ(y.nStep, x.nStep) << i;
-        EXPECT_EQ(y.nKind, x.nKind) << i;
-        EXPECT_EQ(y.nHash, x.nHash) << i;
-        EXPECT_EQ(y.event.type, x.event.type) << i;
-        EXPECT_EQ(y.event.id, x.event.id) << i;
-        EXPECT_EQ(bits(y.event.point.x), bits(x.event.point.x)) << i;
-        EXPECT_EQ(bits(y.event.point.y), bits(x.event.point.y)) << i;
-        EXPECT_EQ(y.event.acceleration.y, x.event.acceleration.y) << i;
-        EXPECT_EQ(y.event.acceleration.timestamp, x.event.acceleration.timestamp) << i;
-        EXPECT_EQ(y.event.key, x.event.key) << i;
+    expectSameRecords(out, in);
+}
+
+TEST(ReplayFile, EveryKeyButtonAndKindOfInputIsWrittenAndReadBack) {
+    // What each source gives the dispatcher: the keyboard's keys, the pad's
+    // buttons and stick, the mouse and fingers, the tilt sensor, focus.
+    const struct {
+        const char* source;
+        REPLAY_RECORD record;
+    } table[] = {
+        {"Escape, the phone's back, pad B and Back", test::inputRecord(1, key(KeyCode::Back))},
+        {"the menu key", test::inputRecord(1, key(KeyCode::Menu))},
+        {"Backspace", test::inputRecord(1, key(KeyCode::Backspace))},
+        {"Return, keypad Enter, pad A", test::inputRecord(2, key(KeyCode::Return))},
+        {"a phone's other keys", test::inputRecord(2, key(KeyCode::Other))},
+        {"Space", test::inputRecord(3, key(KeyCode::Space))},
+        {"Left, the d-pad, the stick", test::inputRecord(3, key(KeyCode::Left))},
+        {"Right", test::inputRecord(3, key(KeyCode::Right))},
+        {"Up", test::inputRecord(4, key(KeyCode::Up))},
+        {"Down", test::inputRecord(4, key(KeyCode::Down))},
+        {"P, Pause, pad Start", test::inputRecord(4, key(KeyCode::Pause))},
+        {"left mouse button down", test::inputRecord(5, touch(Type::TouchBegan, 0, {10, 20}))},
+        {"mouse dragged", test::inputRecord(5, touch(Type::TouchMoved, 0, {11.5f, 19.25f}))},
+        {"left mouse button up", test::inputRecord(6, touch(Type::TouchEnded, 0, {12, 18}))},
+        {"a finger down", test::inputRecord(6, touch(Type::TouchBegan, 3, {300, 400}))},
+        {"the drag cut off by focus loss",
+         test::inputRecord(6, touch(Type::TouchCancelled, 3, {}))},
+        {"arrow keys held as tilt", test::inputRecord(7, tilt(1, 0, -0.0, 7.0 / 60))},
+        {"the stick as tilt", test::inputRecord(8, tilt(-0.62, 0.31, -0.72, 8.0 / 60))},
+        {"a phone's sensor", test::inputRecord(9, tilt(0.0123456789, -0.98, -0.2, 1234.5))},
+        {"the window lost focus", away(10, REPLAY_RECORD::KIND_BACKGROUND)},
+        {"and came back", away(10, REPLAY_RECORD::KIND_FOREGROUND)},
+        {"a state hash", test::hashRecord(10, 0x12345678)},
+    };
+    // Every key code the engine has is in the table.
+    int keys = 0;
+    for (const auto& row : table)
+        keys += row.record.event.type == Type::Key && row.record.nKind == REPLAY_RECORD::KIND_INPUT;
+    EXPECT_EQ(keys, eng::KEY_CODE_COUNT);
+
+    REPLAY in = emptyReplay(10);
+    std::vector<REPLAY_RECORD> records;
+    for (const auto& row : table)
+        records.push_back(row.record);
+    test::setRecords(in, records);
+    REPLAY out;
+    std::string error;
+    ASSERT_TRUE(decodeReplay(encodeReplay(in), out, error)) << error;
+    const std::vector<REPLAY_RECORD> back = test::allRecords(out);
+    ASSERT_EQ(back.size(), std::size(table));
+    for (size_t i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(table[i].source);
+        EXPECT_EQ(back[i].nKind, table[i].record.nKind);
+        EXPECT_EQ(back[i].event.type, table[i].record.event.type);
+        EXPECT_EQ(back[i].event.key, table[i].record.event.key);
     }
+    expectSameRecords(out, in);
 }
 
 TEST(ReplayFile, EveryCutIsRefusedAsTruncatedOrDamaged) {
     const std::string bytes = encodeReplay(sampleReplay());
     for (size_t n = 0; n < bytes.size(); ++n) {
-        REPLAY out;
-        std::string error;
-        ASSERT_FALSE(decodeReplay(bytes.substr(0, n), out, error)) << n;
+        const std::string error = decodeError(bytes.substr(0, n));
         EXPECT_TRUE(error == "the replay is truncated" || error == "not a Korvanta replay")
             << n << ": " << error;
     }
@@ -143,28 +232,22 @@ TEST(ReplayFile, EveryCutIsRefusedAsTruncatedOrDamaged) {
 TEST(ReplayFile, OtherVersionsAndForeignFilesAreNamed) {
     REPLAY other = sampleReplay();
     other.strGameVersion = "0.1.0";
-    std::string bytes = encodeReplay(other);
-    REPLAY out;
-    std::string error;
-    EXPECT_FALSE(decodeReplay(bytes, out, error));
-    EXPECT_EQ(error, std::string("recorded by Korvanta 0.1.0, this is Korvanta ") + gameVersion() +
-                         ": its battles may play differently");
+    EXPECT_EQ(decodeError(encodeReplay(other)),
+              std::string("recorded by Korvanta 0.1.0, this is Korvanta ") + gameVersion() +
+                  ": its battles may play differently");
 
-    bytes = encodeReplay(sampleReplay());
-    bytes[4] = 2; // the format version
-    EXPECT_FALSE(decodeReplay(bytes, out, error));
-    EXPECT_EQ(error, "replay format version 2, this game reads version 1");
+    std::string bytes = encodeReplay(sampleReplay());
+    bytes[4] = 3; // the format version
+    EXPECT_EQ(decodeError(bytes), "replay format version 3, this game reads versions 1 to 2");
 
-    EXPECT_FALSE(decodeReplay("{\"settings\": true}", out, error));
-    EXPECT_EQ(error, "not a Korvanta replay");
-    EXPECT_FALSE(decodeReplay(encodeReplay(sampleReplay()) + "x", out, error));
-    EXPECT_EQ(error, "the replay is damaged");
+    EXPECT_EQ(decodeError("{\"settings\": true}"), "not a Korvanta replay");
+    EXPECT_EQ(decodeError(encodeReplay(sampleReplay()) + "x"), "the replay is damaged");
 }
 
 TEST(ReplayFile, RandomDamageNeverCrashesAndFlipsAreCaught) {
     // A short fuzz with a fixed seed: flipped bits, overwritten and
     // inserted bytes. Under the sanitizers any bad read or huge allocation
-    // fails here.
+    // fails here. (fuzz/ goes past the checksum into the records.)
     const std::string good = encodeReplay(sampleReplay());
     std::mt19937 rng(12);
     int refused = 0;
@@ -223,9 +306,8 @@ TEST(ReplayFile, ASetUpTheGameCannotHoldIsRefused) {
     for (size_t i = 0; i < std::size(damage); ++i) {
         REPLAY replay = sampleReplay();
         damage[i](replay.setup);
-        REPLAY out;
-        std::string error;
-        EXPECT_FALSE(decodeReplay(encodeReplay(replay), out, error)) << i;
-        EXPECT_EQ(error, "the replay is damaged") << i;
+        EXPECT_EQ(decodeError(encodeReplay(replay)),
+                  "the replay is damaged (a set-up the game cannot hold)")
+            << i;
     }
 }

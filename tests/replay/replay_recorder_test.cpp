@@ -32,9 +32,14 @@ TEST(ReplayRecorder, TheFileHoldsTheDemoAloneAndThePlayersBattlesAreKept) {
         CReplayRecorder recorder(file, keep.string());
         recorder.setAutoplay(true);
         eng::Director& director = eng::Director::get();
+        director.setInputKind(eng::InputKind::Desktop);
         director.runWithScene(SceneFlow::createBattle());
         engine.step(300);
-        director.replaceScene(SceneFlow::createMainMenu());
+        // Paused, then back to the menus from the pause panel.
+        engine.key(eng::KeyCode::Pause);
+        engine.step(1);
+        for (eng::KeyCode key : {eng::KeyCode::Up, eng::KeyCode::Up, eng::KeyCode::Return})
+            engine.key(key);
         engine.step(200);
         director.replaceScene(SceneFlow::createBattle());
         engine.step(400);
@@ -44,8 +49,9 @@ TEST(ReplayRecorder, TheFileHoldsTheDemoAloneAndThePlayersBattlesAreKept) {
     std::string error;
     ASSERT_TRUE(readReplayFile(file, demo, error)) << error;
     EXPECT_TRUE(demo.setup.bAutoplay);
-    // Its 300 frames and the one in which the menus took its place.
+    // Its 301 frames; the way out was taken after them.
     EXPECT_EQ(demo.nSteps, 301u) << "the menus or the next battle went into the file";
+    EXPECT_EQ(demo.nEnd, END_LEFT);
 
     std::vector<fs::path> kept;
     std::error_code ec;
@@ -56,5 +62,6 @@ TEST(ReplayRecorder, TheFileHoldsTheDemoAloneAndThePlayersBattlesAreKept) {
     ASSERT_TRUE(readReplayFile(kept[0].string(), own, error)) << error;
     EXPECT_FALSE(own.setup.bAutoplay);
     EXPECT_EQ(own.nSteps, 400u);
+    EXPECT_EQ(own.nEnd, END_STOPPED);
     fs::remove_all(dir);
 }

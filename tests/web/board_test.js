@@ -254,12 +254,22 @@ const cases = {
     assert.strictEqual(sentLines(page)[1], "board: " + kept[1][0] + " sent as " + PLAYER + ": 202 (battle 2, queued)");
     assert.deepStrictEqual(standIn.battles[1], { name: PLAYER, bytes: kept[1][1] });
 
-    // Each once: the next start sends nothing more.
+    // Each once: the next start sends nothing more. Nor does a battle kept
+    // before sending was turned on (the board's page notes when) go: with the
+    // list of sent ones gone, the time it was kept holds it back.
     const sentBefore = posts.length;
     await page.reload();
     await h.waitForGame(page);
     await h.runFrames(page, 60);
     assert.strictEqual(posts.length, sentBefore, "sent again at the next start");
+    await h.evaluate(page, () => {
+      localStorage.setItem("korvanta.board.since", String(Date.now()));
+      localStorage.removeItem("korvanta.board.sent");
+    });
+    await page.reload();
+    await h.waitForGame(page);
+    await h.runFrames(page, 60);
+    assert.strictEqual(posts.length, sentBefore, "battles kept before sending was turned on were sent");
     assert.strictEqual(standIn.battles.length, 2);
 
     // The first battle watched from a page of the site.

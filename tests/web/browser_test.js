@@ -2,6 +2,7 @@
 //   node browser_test.js --site DIR --case NAME [--reference-tool FILE] [--native FILE]
 //                        [--replays DIR]
 // menu      the first screen matches the desktop renderer's picture of it
+// battle    a frame of the autoplay battle matches the native build's picture of it
 // touch     taps lead from New Game into a battle; the fighter follows a dragged finger
 // reload    an option changed on the options page is still set after a reload
 // autoplay  speed=max shows and prints the headless report of a finished mission, as the
@@ -187,6 +188,32 @@ const cases = {
     assert.ok(difference.farShare < 0.01, "share of differing pixels " + difference.farShare);
   },
 
+  async battle(browser, site) {
+    // Mid-battle, the map scrolling under the high clouds, fighters and fire.
+    const frames = 2400;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-battle-"));
+    const reference = path.join(dir, "battle.png");
+    execFileSync(args.native, ["--headless", "--autoplay", "--mission", "1", "--seed", "1",
+                               "--frames", String(frames), "--screenshot", reference],
+                 { env: { ...process.env, XDG_DATA_HOME: dir, SDL_VIDEODRIVER: "dummy",
+                          SDL_AUDIODRIVER: "dummy" }, stdio: "ignore" });
+    // The size the native build takes its screenshots at: its window's.
+    const page = await h.openPage(browser, { width: 360, height: 600 });
+    await page.goto(site + "?autoplay=1&mission=1&seed=1&frames=" + frames);
+    await h.waitForGame(page);
+    const last = await h.waitForStatus(page, (s) => s.frames >= frames, "the last frame", 120000);
+    assert.strictEqual(last.frames, frames, "the page ran past its last frame");
+    assert.strictEqual(last.screen, "battle");
+    const shot = await page.screenshot({ type: "png" });
+    if (process.env.KORVANTA_SHOTS) fs.writeFileSync(process.env.KORVANTA_SHOTS + "/web-battle.png", shot);
+    const difference = await comparePictures(browser, shot, fs.readFileSync(reference));
+    fs.rmSync(dir, { recursive: true, force: true });
+    console.log("battle picture against the native build's: " + JSON.stringify(difference));
+    assert.ok(difference.mean !== undefined, "the pictures differ in size: " + difference.size);
+    assert.ok(difference.mean < 4.5, "mean difference " + difference.mean);
+    assert.ok(difference.farShare < 0.01, "share of differing pixels " + difference.farShare);
+  },
+
   async touch(browser, site) {
     const page = await h.openPage(browser, { touch: true });
     await page.goto(site + "?seed=1");
@@ -354,7 +381,7 @@ const cases = {
     console.log("recorded in the page: " + bytes.length + " bytes; natively: " + summaryOf(native.lines).at(-1));
     assert.strictEqual(native.status, 0, native.error + native.lines.join("\n"));
     assert.deepStrictEqual(reportOf(native.lines), reportOf(page.lines), "the native playback reports otherwise");
-    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps$/);
+    assert.match(summaryOf(native.lines).at(-1), /^replay: verified, 60 state hashes match over 3600 steps \(unfinished, score \d+\)$/);
   },
 
   async kept(browser, site) {

@@ -26,7 +26,7 @@ function serve(site, extra = {}, answer = () => false) {
     if (answer(request, response)) return;
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (extra[name]) {
-      response.writeHead(200, { "Content-Type": "application/octet-stream",
+      response.writeHead(200, { "Content-Type": TYPES[path.extname(name)] || "application/octet-stream",
                                 "Content-Length": extra[name].length });
       response.end(extra[name]);
       return;

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -53,6 +54,25 @@ void play(const BATTLE_SCRIPT& script, eng::Application& app, uint64_t frame) {
             tap(centreOf(battle->getContinueItem()));
         if (frame % 600 == 599)
             tap(centreOf(battle->getBombItem()));
+    }
+    if (script.bKeys) {
+        if (frame % 1800 == 700 || frame % 1800 == 760)
+            input.keyReleased(eng::KeyCode::Pause);
+        if (frame % 600 == 300)
+            input.keyReleased(eng::KeyCode::Space);
+        if (frame % 240 == 100)
+            input.keyReleased(frame % 480 == 100 ? eng::KeyCode::Left : eng::KeyCode::Right);
+    }
+    if (script.nLeaveAt > 0) {
+        const int64_t since = static_cast<int64_t>(frame) - script.nLeaveAt;
+        // Paused, the first arrow shows the highlight on Continue, the next
+        // moves it up to the way back.
+        if (since == 0)
+            input.keyReleased(eng::KeyCode::Pause);
+        else if (since == 20 || since == 30)
+            input.keyReleased(eng::KeyCode::Up);
+        else if (since == 40)
+            input.keyReleased(eng::KeyCode::Return);
     }
     if (script.bAway) {
         if (frame % 2400 == 1500)

@@ -40,6 +40,8 @@ public:
     /// leaves the stage and is torn down after the current frame.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running.get(); }
+    /// The scene replaceScene named, until it takes over; null otherwise.
+    Scene* getNextScene() const { return m_next.get(); }
 
     /// While paused no update or action runs; input still arrives and the
     /// frame is still drawn.

@@ -28,6 +28,8 @@ struct Acceleration {
 /// Back, Menu, Backspace and Return are the phone's keys; the rest come from
 /// a keyboard or a game controller (Pause: the P key or the pad's Start).
 enum class KeyCode { Back, Menu, Backspace, Return, Other, Space, Left, Right, Up, Down, Pause };
+/// One past the last key code (a code added at the end moves it too).
+constexpr int KEY_CODE_COUNT = static_cast<int>(KeyCode::Pause) + 1;
 
 /// Began answers whether to keep the touch; only kept touches get moved and
 /// ended. With `swallow`, a kept touch reaches no listener further back.
@@ -88,6 +90,8 @@ public:
     /// Events that a handler feeds back in while another is delivered are
     /// neither shown nor dropped: they come again when the first one does.
     /// One observer; an empty function removes it, and so does removeAll.
+    /// The observer may replace or remove itself while it runs: the change
+    /// takes effect once it has returned.
     void setObserver(std::function<bool(const InputEvent&)> observer);
     /// Delivers `event` as the matching call above would, without showing it
     /// to the observer (a playback's own events).
@@ -134,6 +138,9 @@ private:
     std::vector<Binding<AccelerationListener>> m_accelScratch;
     std::vector<Claim> m_claimScratch;
     std::function<bool(const InputEvent&)> m_observer;
+    std::function<bool(const InputEvent&)> m_nextObserver; ///< set while the observer ran
+    bool m_observing = false;
+    bool m_observerChanged = false;
     int m_delivering = 0; ///< events being delivered right now (nested ones count)
 };
 

@@ -35,8 +35,8 @@ std::string excerpt(const std::string& text) {
 } // namespace
 
 void RecordingReceiver::receive(const std::string& json) {
-    // Only written down: a message is never acted on here.
-    log("bridge: %s", json.c_str());
+    // Only kept: a message is never acted on here, and a headless run's
+    // report stays the game's own.
     m_messages.push_back(json);
 }
 

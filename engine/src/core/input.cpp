@@ -61,7 +61,7 @@ void InputDispatcher::removeListeners(Node* node) {
 }
 
 void InputDispatcher::removeAll() {
-    m_observer = nullptr;
+    setObserver(nullptr);
     m_touch.clear();
     m_accel.clear();
     m_key.clear();
@@ -92,11 +92,27 @@ InputDispatcher::orderedTouchListeners() const {
 }
 
 void InputDispatcher::setObserver(std::function<bool(const InputEvent&)> observer) {
+    // The running observer must not be destroyed under itself.
+    if (m_observing) {
+        m_nextObserver = std::move(observer);
+        m_observerChanged = true;
+        return;
+    }
     m_observer = std::move(observer);
 }
 
 bool InputDispatcher::admit(const InputEvent& event) {
-    return m_delivering > 0 || !m_observer || m_observer(event);
+    if (m_delivering > 0 || !m_observer)
+        return true;
+    m_observing = true;
+    const bool admitted = m_observer(event);
+    m_observing = false;
+    if (m_observerChanged) {
+        m_observerChanged = false;
+        m_observer = std::move(m_nextObserver);
+        m_nextObserver = nullptr;
+    }
+    return admitted;
 }
 
 void InputDispatcher::deliver(const InputEvent& e) {

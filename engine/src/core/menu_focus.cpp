@@ -256,11 +256,12 @@ bool MenuFocus::activate() {
     if (auto* item = dynamic_cast<MenuItem*>(target))
         item->activate();
     // The press may have changed the screen (opened a page, closed a
-    // dialog): follow the target, or start again where the new view prefers.
+    // dialog): follow the target, or go on where the new view prefers; a
+    // view that prefers none (a fight resumed) shows no highlight.
     if (isRunning()) {
         refresh();
-        if (!getFocused())
-            showFirst();
+        if (!getFocused() && m_preferred)
+            focus(m_preferred());
     }
     return true;
 }

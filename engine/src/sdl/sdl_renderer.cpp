@@ -28,28 +28,30 @@ void prepare(SDL_Texture* texture) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
+// Reads which texels of `pixels`, the picture `texture` was made from, are
+// opaque; a picture it cannot read is taken to blend everywhere.
+void readOpacity(OpaqueRegions& opaque, const SDL_Texture* texture, SDL_Surface* pixels) {
+    if (!texture || !pixels)
+        return;
+    SDL_Surface* argb = pixels->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? pixels
+                            : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb)
+        return;
+    const bool locked = SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) == 0;
+    opaque.add(texture, argb->w, argb->h, static_cast<const uint8_t*>(argb->pixels),
+               static_cast<size_t>(argb->pitch));
+    if (locked)
+        SDL_UnlockSurface(argb);
+    if (argb != pixels)
+        SDL_FreeSurface(argb);
+}
+
 // `from` moved `by` towards `to`, but never past it (a region under a texel wide).
 float towards(float from, float to, float by) {
     if (from < to)
         return std::min(from + by, to);
     return std::max(from - by, to);
-}
-
-// The texels of its picture a quad reads (columns and rows of the texture).
-SDL_Rect texelsRead(const Quad& q) {
-    const float w = static_cast<float>(q.texture->width());
-    const float h = static_cast<float>(q.texture->height());
-    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
-    for (int i = 1; i < 4; ++i) {
-        minU = std::min(minU, q.uv[i].x);
-        maxU = std::max(maxU, q.uv[i].x);
-        minV = std::min(minV, q.uv[i].y);
-        maxV = std::max(maxV, q.uv[i].y);
-    }
-    const int x0 = static_cast<int>(std::lround(minU * w));
-    const int y0 = static_cast<int>(std::lround(minV * h));
-    return {x0, y0, static_cast<int>(std::lround(maxU * w)) - x0,
-            static_cast<int>(std::lround(maxV * h)) - y0};
 }
 
 } // namespace
@@ -118,7 +120,7 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
     }
     SDL_Texture* texture = sdlTextureFromSurface(surface, path);
     if (texture && m_copyUpright)
-        m_opaque.add(texture, surface);
+        readOpacity(m_opaque, texture, surface);
     SDL_FreeSurface(surface);
     return texture;
 }
@@ -319,7 +321,7 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     const bool skipCovered = m_copyUpright && m_skipCovered;
     if (skipCovered) {
         // Seen from the last quad back: only what is drawn later covers.
-        m_covered.begin(quads.size(), clip);
+        m_covered.begin(quads.size(), {clip.x, clip.y, clip.w, clip.h});
         for (size_t i = quads.size(); i-- > 0;) {
             const Quad& q = quads[i];
             SDL_Texture* const picture = sdlFor(q);
@@ -329,12 +331,17 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
             if (paintsOver) {
                 // A region under two texels wide is copied from none once its
                 // edges are pulled half a texel in: it paints nothing.
-                const SDL_Rect read = texelsRead(q);
+                const PixelRect read = texelsRead(q);
                 paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, picture);
             }
             // Copied unscaled onto its rectangle, it paints exactly that.
-            const SDL_Rect painted = paintsOver ? copyTarget(corners) : SDL_Rect{};
-            m_covered.see(i, corners, paintsOver ? &painted : nullptr);
+            const SDL_Rect target = paintsOver ? copyTarget(corners) : SDL_Rect{};
+            const PixelRect painted{target.x, target.y, target.w, target.h};
+            const PixelPoint at[4] = {{corners[0].position.x, corners[0].position.y},
+                                      {corners[1].position.x, corners[1].position.y},
+                                      {corners[2].position.x, corners[2].position.y},
+                                      {corners[3].position.x, corners[3].position.y}};
+            m_covered.see(i, at, paintsOver ? &painted : nullptr);
         }
         m_coveredQuads += m_covered.hiddenCount();
     }
@@ -420,7 +427,7 @@ SDL_Texture* SdlRenderer::transposedFor(const Texture* texture, SDL_Texture* sdl
     }
     if (made) {
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-        m_opaque.add(made, turned);
+        readOpacity(m_opaque, made, turned);
     } else {
         logOnce("texture: %s cannot be turned; drawn as geometry (%s)", texture->path().c_str(),
                 SDL_GetError());
@@ -526,8 +533,7 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
 }
 
 bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {
-    const SDL_Rect r = texelsRead(q);
-    return m_opaque.isOpaque(texture, r.x, r.y, r.x + r.w, r.y + r.h);
+    return m_opaque.isOpaque(texture, q);
 }
 
 bool SdlRenderer::selectFrame(int width, int height) {

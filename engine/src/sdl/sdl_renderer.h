@@ -2,9 +2,9 @@
 // The desktop renderer: draws the frame's quads with SDL_RenderGeometry, one
 // call per run of quads that share a texture, onto a window or a surface.
 
-#include "covered_quads.h"
+#include "../core/covered_quads.h"
+#include "../core/opaque_regions.h"
 #include "engine/render.h"
-#include "opaque_regions.h"
 #include "present_log.h"
 #include "scaled_copies.h"
 
@@ -118,7 +118,7 @@ private:
     /// transposed pictures (SDL would mirror them).
     bool m_software = false;
     /// And with repeated frames, rectangles are copied from pictures scaled
-    /// once, opaque ones unblended (see scaled_copies.h, opaque_regions.h).
+    /// once, opaque ones unblended (see scaled_copies.h, core/opaque_regions.h).
     bool m_copyUpright = false;
     ScaledCopies m_copies;
     OpaqueRegions m_opaque;

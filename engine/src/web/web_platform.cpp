@@ -68,6 +68,7 @@ EM_JS(void, tellPageTheGameEnded, (), {
 struct WebPlatform::State {
     uint64_t maxFrames = 0;
     std::function<bool(uint64_t)> hook;
+    int timeScale = 1;
     Application* app = nullptr;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<web::WebGlRenderer> renderer;

@@ -70,8 +70,10 @@ TEST(WebReplayCompression, ZlibAndStbReadEachOthersStreams) {
 
 TEST(WebReplayCompression, TheRecordedBattlesReadAndWriteBack) {
     int files = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(KORVANTA_TEST_DATA) + "/replays")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(KORVANTA_TEST_DATA) + "/replays")) {
+        if (!entry.is_regular_file())
+            continue;
         SCOPED_TRACE(entry.path().string());
         REPLAY replay, back;
         std::string error;
@@ -79,7 +81,8 @@ TEST(WebReplayCompression, TheRecordedBattlesReadAndWriteBack) {
         const std::string bytes = encodeReplay(replay);
         ASSERT_TRUE(decodeReplay(bytes, back, error)) << error;
         EXPECT_EQ(back.nSteps, replay.nSteps);
-        ASSERT_EQ(back.vRecords.size(), replay.vRecords.size());
+        EXPECT_EQ(back.nFormat, replay.nFormat);
+        ASSERT_EQ(back.records.size(), replay.records.size());
         EXPECT_EQ(encodeReplay(back), bytes);
         ++files;
     }

@@ -7,7 +7,7 @@
 #include "engine/headless.h"
 #include "engine/sdl/sdl_test_files.h"
 #include "engine/sdl/software_window.h"
-#include "engine/src/sdl/covered_quads.h"
+#include "engine/src/core/covered_quads.h"
 #include "engine/src/sdl/sdl_renderer.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,10 @@
 
 namespace {
 
-void rectangle(SDL_Vertex v[4], float x0, float y0, float x1, float y1) {
-    const SDL_FPoint at[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    for (int i = 0; i < 4; ++i) {
-        v[i] = SDL_Vertex{};
-        v[i].position = at[i];
-    }
+void rectangle(eng::PixelPoint v[4], float x0, float y0, float x1, float y1) {
+    const eng::PixelPoint at[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = at[i];
 }
 
 TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
@@ -37,11 +35,11 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
         {"touching its last pixels", 150, 150, 298.5f, 250, true, false},
         {"reaching off the clip, covered on it", 150, 150, 250, 340, true, true},
     };
-    const SDL_Rect clip{0, 0, 480, 200}; // the cover reaches past it
-    eng::sdl::CoveredQuads covered;
+    const eng::PixelRect clip{0, 0, 480, 200}; // the cover reaches past it
+    eng::CoveredQuads covered;
     for (const Case& c : cases) {
         covered.begin(2, clip);
-        SDL_Vertex v[4];
+        eng::PixelPoint v[4];
         rectangle(v, 100, 100, 300, 300);
         covered.see(1, v, c.coverPaintsOver);
         rectangle(v, c.x0, c.y0, c.x1, c.y1);
@@ -54,7 +52,7 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
     // Only what is drawn later covers: the opaque quad drawn first hides
     // nothing drawn over it.
     covered.begin(2, clip);
-    SDL_Vertex v[4];
+    eng::PixelPoint v[4];
     rectangle(v, 150, 150, 250, 250);
     covered.see(1, v, false);
     rectangle(v, 100, 100, 300, 300);

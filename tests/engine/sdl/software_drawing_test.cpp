@@ -2,7 +2,7 @@
 // quads are upright rectangles (and turned a quarter), and the scaled
 // copies kept while they are drawn.
 
-#include "engine/src/sdl/opaque_regions.h"
+#include "engine/src/core/opaque_regions.h"
 #include "engine/src/sdl/quad_shape.h"
 #include "engine/src/sdl/scaled_copies.h"
 
@@ -25,10 +25,10 @@ TEST(OpaqueRegions, ARegionIsOpaqueOnlyWhenEveryTexelIs) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
     const SDL_Rect hole{70, 1, 1, 1};
     SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 10, 20, 30, 254));
-    const auto* texture = reinterpret_cast<const SDL_Texture*>(s); // any address will do
-    eng::sdl::OpaqueRegions regions;
-    regions.add(texture, s);
-    SDL_FreeSurface(s);
+    const void* texture = s; // any address will do
+    eng::OpaqueRegions regions;
+    regions.add(texture, s->w, s->h, static_cast<const uint8_t*>(s->pixels),
+                static_cast<size_t>(s->pitch));
     struct Case {
         int x0, y0, x1, y1;
         bool opaque;
@@ -44,6 +44,7 @@ TEST(OpaqueRegions, ARegionIsOpaqueOnlyWhenEveryTexelIs) {
     }
     regions.remove(texture);
     EXPECT_FALSE(regions.isOpaque(texture, 0, 0, 70, 3)) << "forgotten";
+    SDL_FreeSurface(s);
 }
 
 TEST(QuadShape, UprightRectanglesAreSnappedAndQuarterTurnsTold) {

@@ -1,9 +1,9 @@
-#include "sdl/covered_quads.h"
+#include "core/covered_quads.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace eng::sdl {
+namespace eng {
 
 namespace {
 
@@ -11,32 +11,32 @@ struct Bounds {
     float minX, minY, maxX, maxY;
 };
 
-Bounds boundsOf(const SDL_Vertex v[4]) {
-    Bounds b{v[0].position.x, v[0].position.y, v[0].position.x, v[0].position.y};
+Bounds boundsOf(const PixelPoint v[4]) {
+    Bounds b{v[0].x, v[0].y, v[0].x, v[0].y};
     for (int i = 1; i < 4; ++i) {
-        b.minX = std::min(b.minX, v[i].position.x);
-        b.maxX = std::max(b.maxX, v[i].position.x);
-        b.minY = std::min(b.minY, v[i].position.y);
-        b.maxY = std::max(b.maxY, v[i].position.y);
+        b.minX = std::min(b.minX, v[i].x);
+        b.maxX = std::max(b.maxX, v[i].x);
+        b.minY = std::min(b.minY, v[i].y);
+        b.maxY = std::max(b.maxY, v[i].y);
     }
     return b;
 }
 
-bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+bool contains(const PixelRect& outer, const PixelRect& inner) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
 }
 
 } // namespace
 
-void CoveredQuads::begin(size_t count, const SDL_Rect& clip) {
+void CoveredQuads::begin(size_t count, const PixelRect& clip) {
     m_clip = clip;
     m_covers.clear();
     m_hidden.assign(count, 0);
     m_hiddenCount = 0;
 }
 
-bool CoveredQuads::hide(size_t index, const SDL_Vertex v[4]) {
+bool CoveredQuads::hide(size_t index, const PixelPoint v[4]) {
     const Bounds b = boundsOf(v);
     // Every pixel the quad may touch, a pixel wider on each side than its
     // corners (rasterising and truncation round either way), within the clip.
@@ -44,8 +44,8 @@ bool CoveredQuads::hide(size_t index, const SDL_Vertex v[4]) {
     const int y0 = std::max(m_clip.y, static_cast<int>(std::floor(b.minY)) - 1);
     const int x1 = std::min(m_clip.x + m_clip.w, static_cast<int>(std::ceil(b.maxX)) + 1);
     const int y1 = std::min(m_clip.y + m_clip.h, static_cast<int>(std::ceil(b.maxY)) + 1);
-    const SDL_Rect reach{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    for (const SDL_Rect& cover : m_covers) {
+    const PixelRect reach{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    for (const PixelRect& cover : m_covers) {
         if (contains(cover, reach)) {
             m_hidden[index] = 1;
             ++m_hiddenCount;
@@ -55,13 +55,16 @@ bool CoveredQuads::hide(size_t index, const SDL_Vertex v[4]) {
     return false;
 }
 
-void CoveredQuads::addCover(const SDL_Rect& painted) {
-    SDL_Rect inClip;
-    if (SDL_IntersectRect(&painted, &m_clip, &inClip))
-        m_covers.push_back(inClip);
+void CoveredQuads::addCover(const PixelRect& painted) {
+    const int x0 = std::max(painted.x, m_clip.x);
+    const int y0 = std::max(painted.y, m_clip.y);
+    const int x1 = std::min(painted.x + painted.w, m_clip.x + m_clip.w);
+    const int y1 = std::min(painted.y + painted.h, m_clip.y + m_clip.h);
+    if (x1 > x0 && y1 > y0)
+        m_covers.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
-void CoveredQuads::see(size_t index, const SDL_Vertex v[4], bool paintsOver) {
+void CoveredQuads::see(size_t index, const PixelPoint v[4], bool paintsOver) {
     if (index >= m_hidden.size() || hide(index, v) || !paintsOver)
         return;
     // The pixels it surely paints: a rectangle copied corner to corner with
@@ -75,7 +78,7 @@ void CoveredQuads::see(size_t index, const SDL_Vertex v[4], bool paintsOver) {
         addCover({sx0, sy0, sx1 - sx0, sy1 - sy0});
 }
 
-void CoveredQuads::see(size_t index, const SDL_Vertex v[4], const SDL_Rect* painted) {
+void CoveredQuads::see(size_t index, const PixelPoint v[4], const PixelRect* painted) {
     if (index >= m_hidden.size() || hide(index, v) || !painted)
         return;
     addCover(*painted);
@@ -88,7 +91,7 @@ bool CoveredQuads::coversClip() {
     // map of full-width tiles paints. Anything narrower is not counted.
     std::vector<std::pair<int, int>>& bands = m_bands;
     bands.clear();
-    for (const SDL_Rect& c : m_covers) {
+    for (const PixelRect& c : m_covers) {
         if (c.x <= m_clip.x && c.x + c.w >= m_clip.x + m_clip.w)
             bands.emplace_back(c.y, c.y + c.h);
     }
@@ -102,4 +105,4 @@ bool CoveredQuads::coversClip() {
     return reached >= m_clip.y + m_clip.h;
 }
 
-} // namespace eng::sdl
+} // namespace eng
