@@ -64,7 +64,7 @@ CheckResult refused(std::string reason) {
 
 } // namespace
 
-CheckResult judge(const ChildOutcome& outcome, const ChildLimits& limits) {
+CheckResult judge(const ChildOutcome& outcome, const ChildLimits& limits, const std::string& file) {
     switch (outcome.kind) {
     case ChildOutcome::NotStarted: {
         CheckResult r;
@@ -99,6 +99,8 @@ CheckResult judge(const ChildOutcome& outcome, const ChildLimits& limits) {
     }
     const std::string verdict = j["verdict"].get<std::string>();
     std::string reason = text(j, "reason");
+    if (!file.empty() && reason.rfind(file + ": ", 0) == 0)
+        reason.erase(0, file.size() + 2);
     if (verdict != "verified" || outcome.code != 0) {
         if (reason.empty())
             reason = verdict == "diverged" ? "the battle played differently"

@@ -25,6 +25,9 @@ struct CheckResult {
 /// board's fault, not the battle's.
 constexpr int GAME_ASSETS_UNUSABLE = 3;
 
-CheckResult judge(const ChildOutcome& outcome, const ChildLimits& limits);
+/// `file` is the name the check was given: the game's reasons name it, the
+/// board's leave it out.
+CheckResult judge(const ChildOutcome& outcome, const ChildLimits& limits,
+                  const std::string& file = std::string());
 
 } // namespace board

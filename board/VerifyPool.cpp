@@ -12,6 +12,9 @@ namespace board {
 
 namespace {
 
+/// The battle's file in its check's scratch folder.
+constexpr const char* BATTLE_FILE = "battle.kvr";
+
 int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -117,9 +120,9 @@ void VerifyPool::check(const Job& job, const std::string& worker, const std::str
     fs::create_directory(folder, error);
     fs::permissions(folder, fs::perms::owner_all, error);
     {
-        std::ofstream file(folder + "/battle.kvr", std::ios::binary);
-        file.write(job.replay.data(), static_cast<std::streamsize>(job.replay.size()));
-        if (!file.flush()) {
+        std::ofstream out(folder + "/" + BATTLE_FILE, std::ios::binary);
+        out.write(job.replay.data(), static_cast<std::streamsize>(job.replay.size()));
+        if (!out.flush()) {
             logLine("cannot write to the scratch folder " + folder + "; battle " +
                     std::to_string(job.id) + " waits");
             m_store.release(job.id, worker, false);
@@ -127,12 +130,12 @@ void VerifyPool::check(const Job& job, const std::string& worker, const std::str
             return;
         }
     }
-    std::vector<std::string> args = {m_settings.program, "--headless", "--replay", "battle.kvr",
+    std::vector<std::string> args = {m_settings.program, "--headless", "--replay", BATTLE_FILE,
                                      "--verdict-json"};
     args.insert(args.end(), m_settings.extraArgs.begin(), m_settings.extraArgs.end());
     const ChildOutcome outcome = runLimited(m_settings.program, args, folder, m_settings.limits);
     fs::remove_all(folder, error);
-    const CheckResult result = judge(outcome, m_settings.limits);
+    const CheckResult result = judge(outcome, m_settings.limits, BATTLE_FILE);
     if (result.kind == CheckResult::NotRun) {
         logLine("cannot check battle " + std::to_string(job.id) + ": " + result.problem);
         m_store.release(job.id, worker, result.counted);

@@ -40,7 +40,9 @@ app              engine common state combat enemies player bridge battle fronten
 board            board
 tests            *
 bench            *
+fuzz             *
 tools            *
+fuzz             *
 # The badges stay a leaf, or combat and the enemies would reach the rest of
 # the game through them.
 battle/CAssess.h engine

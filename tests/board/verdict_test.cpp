@@ -66,6 +66,9 @@ TEST(Verdict, EverythingElseIsRefusedWithOneLine) {
          "state differs at step 60"},
         {"damaged", exited(2, R"({"verdict":"refused","reason":"the replay is damaged"})"),
          "the replay is damaged"},
+        {"naming the board's file",
+         exited(2, R"({"verdict":"refused","reason":"battle.kvr: the replay is truncated"})"),
+         "the replay is truncated"},
         {"no reason given", exited(1, R"({"verdict":"diverged"})"),
          "the battle played differently"},
         {"verified, yet exit 1", exited(1, VERIFIED), "the battle cannot be verified"},
@@ -86,7 +89,7 @@ TEST(Verdict, EverythingElseIsRefusedWithOneLine) {
          "the check used more than 20 s of processor time or its memory"},
     };
     for (const auto& c : cases) {
-        const CheckResult r = board::judge(c.outcome, limits);
+        const CheckResult r = board::judge(c.outcome, limits, "battle.kvr");
         EXPECT_EQ(r.kind, CheckResult::Judged) << c.what;
         EXPECT_FALSE(r.verdict.verified) << c.what;
         EXPECT_EQ(r.verdict.reason, c.reason) << c.what;

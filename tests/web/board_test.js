@@ -216,7 +216,7 @@ const cases = {
     }, PLAYER);
 
     // No board here: the kept battle is offered, nothing takes it, nothing is said.
-    await playAndLeave(page, site + "?mission=1&fighter=1&seed=1", 10);
+    await playAndLeave(page, site + "?mission=1&fighter=1&seed=1", 12);
     await postsReach(1, "the battle was not offered to the site");
     await h.runFrames(page, 30);
     assert.deepStrictEqual(sentLines(page), []);
@@ -287,13 +287,14 @@ const cases = {
     const fighter = (await h.status(page)).fighter;
     assert.ok(Math.hypot(marker.x - DRAGGED_TO[0], marker.y - DRAGGED_TO[1]) < 2, "marker at " + JSON.stringify(marker));
     assert.ok(Math.hypot(fighter[0] - DRAGGED_TO[0], fighter[1] - DRAGGED_TO[1]) < 30, "the fighter at " + fighter);
-    // Faster at 4x: more of the battle per frame the browser draws.
-    const normal = await framesOver(page, 20);
+    // Faster at 4x: more of the battle per frame the browser draws (while
+    // the battle goes on: the recording's pause is some seconds ahead).
+    const normal = await framesOver(page, 10);
     await page.tap("#watch button[data-speed='4']");
     assert.strictEqual((await watch()).speed, 4);
     assert.strictEqual(await h.evaluate(page, () => document.querySelector("#watch [aria-pressed='true']").textContent), "4×");
-    const fast = await framesOver(page, 20);
-    console.log("logic frames over 20 drawn frames: " + normal + " at 1x, " + fast + " at 4x");
+    const fast = await framesOver(page, 10);
+    console.log("logic frames over 10 drawn frames: " + normal + " at 1x, " + fast + " at 4x");
     assert.ok(fast >= 2 * normal, normal + " at 1x, " + fast + " at 4x");
     // The end: the verdict, a way to watch again, and the last frame stays.
     await h.waitInPage(page, () => Module.korvantaWatch().over, "the end of the battle", 60000);

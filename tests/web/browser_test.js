@@ -561,9 +561,10 @@ const cases = {
 
     // Room again: hiding the page saves, and the stored copy has the music off.
     await quota();
-    const failed = (await sync()).failed;
+    const { failed, done } = await sync();
+    // The count is read before hiding: the save may be over before the next look.
     await setHidden(page, true);
-    await settled("the save on hiding", "done", (await sync()).done);
+    await settled("the save on hiding", "done", done);
     assert.strictEqual((await sync()).failed, failed, "the save after the quota was lifted failed");
     assert.ok(page.lines.includes("storage: progress is kept again"), page.lines.join("\n"));
     await page.reload();

@@ -14,10 +14,7 @@ import frontend
 from paint import (Canvas, OUTLINE, blank, draw_text, gradient_text, rounded_mask, star_points, vgradient,
                    with_alpha)
 
-# One point wider than the screen on each side, like the top bar: where a
-# window's scale leaves the screen's last pixel column only partly on the
-# playfield, the strip still covers it, as the clouds crossing the edge do.
-GAME_BG_SIZE = (482, 44)
+GAME_BG_SIZE = (480, 44)
 BAR_SIZE = (90, 12)          # "HP.png": the health bar and the bomb charge bar
 BOMB_BUTTON_SIZE = (160, 50)
 BADGE_COUNT = 14
