@@ -6,7 +6,8 @@
 // answered are remembered by their file name.
 // Without a network or without a board here (a site of static files) nothing
 // is shown: the battles wait for the next start, for the network to come
-// back, or for the time a busy board asks for.
+// back, or for the time a busy board asks for; a board that cannot be
+// reached is tried again, less and less often.
 "use strict";
 
 (() => {
@@ -15,6 +16,7 @@
   const SINCE_KEY = "korvanta.board.since"; // set by the board's page, Unix ms
   const SENT_KEY = "korvanta.board.sent";
   const NAME_RULE = /^[A-Za-z0-9 _-]{1,24}$/; // the board's own rule
+  const FIRST_RETRY_S = 5;
   const MAX_WAIT_S = 600;
 
   let storage = null;
@@ -25,7 +27,7 @@
   }
 
   let kept = null; // the game's latest offer: { battles: [{ name, time }], read }
-  let sending = false, again = false, retry = 0;
+  let sending = false, again = false, retry = 0, backOff = FIRST_RETRY_S;
 
   const sentNames = () => {
     try {
@@ -52,13 +54,18 @@
   const settled = (status) => (status >= 200 && status < 300) ||
     (status >= 400 && status < 500 && ![404, 405, 408, 429].includes(status));
 
+  const retryIn = (seconds) => {
+    if (retry) return;
+    retry = setTimeout(() => {
+      retry = 0;
+      send();
+    }, Math.min(seconds, MAX_WAIT_S) * 1000);
+  };
+
+  // A busy board says when to come back.
   const later = (response) => {
     const seconds = Number(response.headers.get("Retry-After"));
-    if ((response.status === 429 || response.status === 503) && seconds > 0 && !retry)
-      retry = setTimeout(() => {
-        retry = 0;
-        send();
-      }, Math.min(seconds, MAX_WAIT_S) * 1000);
+    if ((response.status === 429 || response.status === 503) && seconds > 0) retryIn(seconds);
   };
 
   const sendAll = async () => {
@@ -82,8 +89,15 @@
           headers: { "Content-Type": "application/octet-stream" },
         });
       } catch (error) {
-        return; // no network: when it comes back
+        // Offline: when the network comes back. Online (the network just
+        // back, the board down): a while later.
+        if (navigator.onLine !== false) {
+          retryIn(backOff);
+          backOff = Math.min(2 * backOff, MAX_WAIT_S);
+        }
+        return;
       }
+      backOff = FIRST_RETRY_S;
       if (!settled(response.status)) {
         later(response);
         return; // no board here, or a busy one: the rest wait too
