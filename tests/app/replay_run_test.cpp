@@ -355,7 +355,7 @@ TEST(ReplayRun, ACraftedFileIsRefusedOrFoundOutWithOneLine) {
     const RECORDED won = record(1, 7, 0, std::nullopt);
     ASSERT_EQ(won.replay.nEnd, END_OVER);
     const uint32_t wonAt = won.replay.nSteps;
-    const fs::path file = fs::path(::testing::TempDir()) / "korvanta-crafted.kvr";
+    const fs::path file = test::scratchPath("korvanta-crafted.kvr");
     const std::string prefix = "korvanta: " + file.string() + ": ";
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
