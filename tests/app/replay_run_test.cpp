@@ -270,6 +270,21 @@ TEST(ReplayRun, ABattleStartedFromTheMenusPlaysBackTheSame) {
         << output;
 }
 
+TEST(ReplayRun, ARecordingThatCannotBeWrittenEndsTheRunWithOneLine) {
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "battle.kvr").string();
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    Options options;
+    options.bHeadless = true;
+    options.bAutoplay = true;
+    options.nFrames = 60;
+    options.strRecord = path;
+    std::ostringstream out;
+    EXPECT_EQ(runHeadlessRecorded(options, nullptr, out), RECORD_UNWRITABLE);
+    EXPECT_EQ(out.str(), "korvanta: cannot write " + path + ": No such file or directory\n");
+}
+
 TEST(ReplayRun, ThePlaybacksLastFrameGoesToTheNamedPicture) {
     const RECORDED rec = record(1, 3, 120, std::nullopt);
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
