@@ -118,16 +118,15 @@ void refuse(const std::string& url, const std::string& why) {
 }
 
 void fetched(unsigned, void* arg, void* data, unsigned size) {
-    auto* watch = static_cast<WATCH*>(arg);
+    std::unique_ptr<WATCH> watch(static_cast<WATCH*>(arg));
     std::string error;
     // A file the command line would refuse unplayed is not shown either.
     if (!decodeReplay(std::string(static_cast<const char*>(data), size), watch->replay, error) ||
         !checkReplay(watch->replay, error)) {
         refuse(watch->strUrl, error);
-        delete watch;
         return;
     }
-    play(*watch);
+    play(*watch.release()); // from here on it lives as long as the page
 }
 
 void notFetched(unsigned, void* arg, int status, const char* statusText) {

@@ -13,7 +13,7 @@
 "use strict";
 
 const assert = require("assert");
-const { spawn, spawnSync } = require("child_process");
+const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -25,8 +25,6 @@ for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(
 const PLAYER = "Test Pilot";
 // Where the finger drags the fighter in the recorded battle (design points).
 const DRAGGED_TO = [120, 220];
-// CTest's code for a test that cannot run here.
-const SKIPPED = 77;
 
 // Plays mission 1 from the page at `address` (the first start of the game
 // there): the fighter is dragged to DRAGGED_TO, fights until `seconds` of
@@ -116,11 +114,13 @@ function startBoard(dir) {
   board.stderr.on("data", (d) => (log += d));
   return new Promise((resolve, reject) => {
     let out = "";
-    board.on("exit", (code) => reject(new Error("korvanta-board ended (" + code + "): " + log)));
+    board.once("exit", (code) => reject(new Error("korvanta-board ended (" + code + "): " + log)));
     board.stdout.on("data", (d) => {
       out += d;
       const listening = /listening on (http:\/\/\S+)/.exec(out);
-      if (listening) resolve({ url: listening[1], log: () => log, stop: () => board.kill("SIGTERM") });
+      if (listening)
+        resolve({ url: listening[1], log: () => log,
+                  stop: () => new Promise((done) => { board.on("exit", done); board.kill("SIGTERM"); }) });
     });
   });
 }
@@ -133,11 +133,6 @@ async function boardJson(board, address) {
 
 const cases = {
   async board(browser) {
-    const help = spawnSync(args.native, ["--help"], { encoding: "utf8" }).stdout;
-    if (!help.includes("--verdict-json")) {
-      console.log("web board: skipped: this game gives the board no verdict to read (no --verdict-json)");
-      return SKIPPED;
-    }
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-board-test-"));
     const board = await startBoard(dir);
     try {
@@ -193,10 +188,9 @@ const cases = {
       assert.deepStrictEqual(posts, [board.url + "api/battles?name=" + encodeURIComponent(PLAYER)],
                              "sent other than once");
     } finally {
-      board.stop();
+      await board.stop();
       fs.rmSync(dir, { recursive: true, force: true });
     }
-    return 0;
   },
 
   async static(browser, site, standIn) {
@@ -317,7 +311,6 @@ const cases = {
     assert.ok(refusal.includes("korvanta: watch=" + encodeURIComponent(foreign) + ": give the address of a battle " +
                                "on this site (such as /api/battles/1/replay), nothing from elsewhere"), refusal);
     assert.strictEqual(await h.evaluate(page, () => window.Module && Module.korvantaWatch), undefined);
-    return 0;
   },
 };
 
@@ -355,14 +348,12 @@ const cases = {
   };
   const server = await h.serve(path.resolve(args.site), {}, answer);
   const browser = await h.launch();
-  let code;
   try {
-    code = await run(browser, server.url, state);
+    await run(browser, server.url, state);
   } finally {
     await browser.close();
     await server.close().catch(() => {});
   }
-  if (code === SKIPPED) process.exit(SKIPPED);
   console.log("web " + args.case + ": passed");
 })().catch((error) => {
   console.error("web " + args.case + ": FAILED: " + (error.stack || error));
