@@ -152,7 +152,7 @@ const cases = {
       await playAndLeave(page, board.url + "play/?mission=1&fighter=1&seed=1", 15);
       await waitForLines(page, 1, "the kept battle was not sent");
       const [[name, bytes]] = await keptBattles(page);
-      const sent = new RegExp("^board: " + name + " sent as " + PLAYER + ": 202 \\(battle (\\d+), queued\\)$")
+      const sent = new RegExp("^board: " + name + " sent as " + PLAYER + ": 202 \\(battle (\\d+), (?:queued|verifying)\\)$")
         .exec(sentLines(page)[0]);
       assert.ok(sent, sentLines(page)[0]);
       const id = Number(sent[1]);
@@ -164,7 +164,7 @@ const cases = {
       let battle;
       for (const deadline = Date.now() + 60000; Date.now() < deadline;) {
         battle = await boardJson(board, "/api/battles/" + id);
-        if (battle.state !== "queued") break;
+        if (battle.state !== "queued" && battle.state !== "verifying") break;
         await new Promise((done) => setTimeout(done, 200));
       }
       assert.strictEqual(battle.state, "verified", JSON.stringify(battle) + "\n" + board.log());
