@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
 #endif
     OptionsResult parsed = parseOptions(args);
     if (!parsed.bOk) {
-        std::fprintf(stderr, "korvanta: %s\n%s", parsed.strError.c_str(), usageText().c_str());
+        // One line: the mistake, and where the options are listed.
+        std::fprintf(stderr, "korvanta: %s (korvanta --help lists the options)\n",
+                     parsed.strError.c_str());
         return 2;
     }
     Options options = parsed.options;

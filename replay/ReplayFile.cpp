@@ -1,5 +1,7 @@
 #include "replay/ReplayFile.h"
 
+#include "engine/log.h"
+
 #include "replay/ReplayBytes.h"
 #include "replay/ReplayCompression.h"
 #include "replay/StateHash.h"
@@ -28,6 +30,9 @@ constexpr int MAX_BOSS_ID = 16;
 constexpr float MAX_GAME_TIME = 3.2e7f;
 /// Every record takes at least a step and a code.
 constexpr size_t MIN_RECORD_BYTES = 2;
+/// Characters of a foreign game version a refusal quotes: a crafted one must
+/// not add a line (a false verdict) or terminal controls to it.
+constexpr size_t MAX_QUOTED_VERSION = 32;
 
 // The payload starts with the set-up, in this order (reading follows it).
 void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
@@ -290,7 +295,8 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
         return false;
     }
     if (replay.strGameVersion != gameVersion()) {
-        error = "recorded by Korvanta " + replay.strGameVersion + ", this is Korvanta " +
+        error = "recorded by Korvanta " +
+                eng::logExcerpt(replay.strGameVersion, MAX_QUOTED_VERSION) + ", this is Korvanta " +
                 gameVersion() + ": its battles may play differently";
         return false;
     }
