@@ -21,9 +21,15 @@ using nlohmann::json;
 
 constexpr int MAX_PAGE_ROWS = 100;
 
+/// `body` as JSON; bytes that are no UTF-8 (in stored outside text) are replaced, never thrown
+/// over.
+std::string dumped(const json& body) {
+    return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(), "application/json");
+    res.set_content(dumped(body), "application/json");
 }
 
 void refuse(httplib::Response& res, int status, const std::string& message) {
@@ -287,12 +293,11 @@ void BoardApi::scores(const httplib::Request& req, httplib::Response& res) {
                             {"pilot", b.verdict.pilot},
                             {"submitted", isoTime(b.submittedMs)}});
         const bool more = static_cast<int>(rows.size()) == q->limit;
-        return json{{"mission", q->mission},
-                    {"fighter", q->fighter ? json(q->fighter) : json()},
-                    {"pilot", q->pilot},
-                    {"battles", list},
-                    {"next", more ? json(cursorAfter(rows.back())) : json()}}
-            .dump();
+        return dumped(json{{"mission", q->mission},
+                           {"fighter", q->fighter ? json(q->fighter) : json()},
+                           {"pilot", q->pilot},
+                           {"battles", list},
+                           {"next", more ? json(cursorAfter(rows.back())) : json()}});
     });
     res.set_content(*body, "application/json");
 }

@@ -100,10 +100,16 @@ public:
 
     ssize_t read(char* ptr, size_t size) override {
         if (!buffered()) {
-            if (m_budget == 0 || !waitFor(POLLIN))
+            if (m_budget == 0)
                 return -1;
-            const ssize_t n =
-                ::recv(m_sock, m_buffer, std::min(sizeof m_buffer, m_budget), MSG_NOSIGNAL);
+            // What has arrived is taken at once; only an empty socket is waited for.
+            const size_t room = std::min(sizeof m_buffer, m_budget);
+            ssize_t n = ::recv(m_sock, m_buffer, room, MSG_DONTWAIT);
+            while (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                if (!waitFor(POLLIN))
+                    return -1;
+                n = ::recv(m_sock, m_buffer, room, MSG_DONTWAIT);
+            }
             if (n <= 0)
                 return n;
             m_budget -= static_cast<size_t>(n);
@@ -125,23 +131,32 @@ public:
         }
         size_t sent = 0;
         while (sent < size) {
-            if (!waitFor(POLLOUT))
-                return -1;
-            const ssize_t n = ::send(m_sock, ptr + sent, size - sent, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
+            const ssize_t n = ::send(m_sock, ptr + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
                 continue;
-            if (n <= 0)
-                return -1;
-            sent += static_cast<size_t>(n);
+            }
+            // A full send buffer (a client slow to read) is waited for, to the deadline.
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) &&
+                waitFor(POLLOUT))
+                continue;
+            return -1;
         }
         return static_cast<ssize_t>(size);
     }
 
+    // Asked at every request; a connection's ends never change.
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        address(::getpeername, ip, port);
+        if (m_remotePort < 0)
+            address(::getpeername, m_remoteIp, m_remotePort);
+        ip = m_remoteIp;
+        port = m_remotePort;
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
-        address(::getsockname, ip, port);
+        if (m_localPort < 0)
+            address(::getsockname, m_localIp, m_localPort);
+        ip = m_localIp;
+        port = m_localPort;
     }
     socket_t socket() const override { return m_sock; }
 
@@ -188,6 +203,8 @@ private:
     Clock::time_point m_deadline{};
     size_t m_budget = 0;
     bool m_closeAfter = false, m_firstWrite = true;
+    mutable std::string m_remoteIp, m_localIp;
+    mutable int m_remotePort = -1, m_localPort = -1;
     char m_buffer[4096];
     size_t m_begin = 0, m_end = 0;
 };

@@ -9,11 +9,16 @@ namespace board {
 
 namespace {
 
-/// One line of outside text, fit for a reason: the first line, at most 200 bytes.
+/// One line of outside text, fit for a reason: the first line, at most 200
+/// bytes, never cut inside a character.
 std::string oneLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
-    if (line.size() > 200)
-        line.resize(200);
+    if (line.size() > 200) {
+        size_t end = 200;
+        while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+            --end; // a UTF-8 continuation byte: back to the character's start
+        line.resize(end);
+    }
     return line;
 }
 

@@ -207,6 +207,10 @@ TEST_P(BoardApiTest, BadSubmissionsGetTheirAnswerAndChangeNothingElse) {
     char& last = otherVersion[7 + length - 1];
     last = last == '9' ? '8' : '9';
     const std::string versionSaid = otherVersion.substr(7, length);
+    // And one of bytes that are no text: the game's reason quotes them.
+    std::string junkVersion = pilot;
+    for (size_t i = 0; i < length; ++i)
+        junkVersion[7 + i] = "\xff<\x07\xc3>"[i % 5];
     const struct {
         const char* what;
         std::string file;
@@ -215,6 +219,7 @@ TEST_P(BoardApiTest, BadSubmissionsGetTheirAnswerAndChangeNothingElse) {
         {"damaged", damaged, "damaged"},
         {"cut short", pilot.substr(0, pilot.size() / 2), "truncated"},
         {"another version", otherVersion, versionSaid.c_str()},
+        {"a version of no text", junkVersion, "recorded by"},
         {"not a replay", std::string(2000, 'x'), "not a Korvanta replay"},
     };
     for (const auto& r : refused) {

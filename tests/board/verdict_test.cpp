@@ -83,6 +83,11 @@ TEST(Verdict, EverythingElseIsRefusedWithOneLine) {
          "first"},
         {"a reason too long", exited(2, R"({"verdict":"refused","reason":")" + longReason + "\"}"),
          std::string(200, 'x')},
+        // Cut before a character that would straddle the 200th byte (a 2-byte é).
+        {"a reason too long in UTF-8",
+         exited(2, R"({"verdict":"refused","reason":")" + std::string(199, 'x') +
+                       "\xc3\xa9 and more\"}"),
+         std::string(199, 'x')},
         {"out of time", timedOut, "the check took longer than 30 s"},
         {"crashed", crashed, "the check ended with signal 11 (SEGV)"},
         {"out of processor time", overCpu,
