@@ -10,28 +10,31 @@ cd "$work" || exit 1
 failed=0
 while IFS= read -r line; do
   read -r -a args <<<"$line"
-  "$program" --headless "${args[@]}" >out 2>err
+  "$program" "${args[@]}" >out 2>err
   code=$?
   if [ "$code" -ne 2 ] || [ "$(wc -l <err)" -ne 1 ] || ! grep -q '^korvanta: ' err || [ -s out ]; then
     echo "[$line]: exit code $code, stderr:" && cat err && echo "stdout:" && head -3 out
     failed=1
   fi
 done <<'CASES'
---mission 0
---mission 9
---mission abc
---fighter 7
---seed 1.5
---seed 18446744073709551616
---frames 0
---frames -5
---mission
---bogus
---verdict-json
---replay empty.kvr --mission 2
---replay .
---replay no-such-file.kvr
---replay empty.kvr
+--headless --mission 0
+--headless --mission 9
+--headless --mission abc
+--headless --fighter 7
+--headless --seed 1.5
+--headless --seed 18446744073709551616
+--headless --frames 0
+--headless --frames -5
+--headless --mission
+--headless --bogus
+--headless --verdict-json
+--headless --replay empty.kvr --mission 2
+--headless --replay .
+--headless --replay no-such-file.kvr
+--headless --replay empty.kvr
+--submit empty.kvr --board
+--submit --board http://127.0.0.1:1 --name qa
+--submit empty.kvr --board http://127.0.0.1:1 --name qa --headless
 CASES
 cd / && rm -rf "$work"
 exit $failed
