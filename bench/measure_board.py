@@ -14,7 +14,7 @@ one table:
 
   python3 bench/measure_board.py [--build DIR] [--battles N] [--stored N]
                                  [--duration S] [--only checks,flood,reads]
-                                 [--databases sqlite,postgresql]
+                                 [--databases sqlite,postgresql] [--verifier GAME]
 
 Needs a release build (cmake --preset release), wrk, taskset and, for
 PostgreSQL, Debian's postgresql-15. The machine's other load shows in the
@@ -44,6 +44,8 @@ PG_BIN = "/usr/lib/postgresql/15/bin"
 BOARD_CORES = ["0,1", "2,3", "4,5"]
 PG_CORES = "6-9"
 LOAD_CORES = "10-13"
+# --verifier: another game checks the battles (the board's own cost apart from the game's).
+VERIFIER = []
 
 
 def log(text):
@@ -57,7 +59,7 @@ class Board:
         self.log = open(log_path, "ab")
         cmd = ["taskset", "-c", cores, os.path.join(build, "korvanta-board"),
                "--listen", "127.0.0.1:0", "--db", db, "--submits-per-minute", "0",
-               "--queue-limit", "1000000"] + extra
+               "--queue-limit", "1000000"] + VERIFIER + extra
         self.process = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=self.log)
         line = self.process.stdout.readline().decode()
         match = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
@@ -145,13 +147,14 @@ class Database:
             self.postgres.psql(self.name, sql)
 
 
-def record_battles(build, folder, count, frames, first_seed):
-    """Battles flown by the autoplay pilot, each of its own seed (so each file is new)."""
+def record_battles(game, folder, count, frames, first_seed):
+    """Battles flown by the autoplay pilot, each of its own seed (so each file is new),
+    recorded by `game`, the game that checks them."""
     def one(seed):
         path = os.path.join(folder, "battle-%d.kvr" % seed)
         if not os.path.exists(path):
             shot = os.path.join(folder, "shot-%d.png" % seed)
-            subprocess.run([os.path.join(build, "korvanta"), "--headless", "--autoplay",
+            subprocess.run([game, "--headless", "--autoplay",
                             "--mission", str(1 + seed % 7), "--seed", str(seed), "--frames",
                             str(frames), "--record", path, "--screenshot", shot],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -294,12 +297,15 @@ def measure_reads(args, kind, folder, postgres, index):
              "scores, one fighter": "/api/scores?mission=3&fighter=2&limit=20",
              "page": "/?mission=3"}
     wrk(board.port, paths["scores"], 3, args.connections)  # warm-up
-    after_warmup = board.rss_kb()
-    for label, path in paths.items():
+    memory["after warm-up"] = board.rss_kb()
+    memory["after each run"] = []
+    # Each kind of request twice over: memory that grows with the load would
+    # show from one run to the next.
+    for label, path in list(paths.items()) * 2:
         results[label] = wrk(board.port, path, args.duration, args.connections)
+        memory["after each run"].append(board.rss_kb())
     sampling = False
     sampler.join()
-    memory["after warm-up"] = after_warmup
     memory["after"] = board.rss_kb()
     board.stop()
     return results, memory
@@ -314,7 +320,11 @@ def main():
     parser.add_argument("--connections", type=int, default=200)
     parser.add_argument("--only", default="checks,flood,reads")
     parser.add_argument("--databases", default="sqlite,postgresql")
+    parser.add_argument("--verifier", help="the game that checks (default: the build's)")
     args = parser.parse_args()
+    game = os.path.abspath(args.verifier or os.path.join(args.build, "korvanta"))
+    if args.verifier:
+        VERIFIER.extend(["--verifier", game])
     parts = args.only.split(",")
     kinds = args.databases.split(",")
     for tool in ["taskset", "wrk"]:
@@ -331,7 +341,7 @@ def main():
         battles = []
         if "checks" in parts or "flood" in parts:
             log("recording %d battles of 2 minutes..." % args.battles)
-            battles = record_battles(args.build, work, args.battles, 7200, 1)
+            battles = record_battles(game, work, args.battles, 7200, 1)
         index = 0
         for kind in kinds:
             capacity = None
@@ -350,8 +360,7 @@ def main():
                 index += 1
                 rate = 0.8 * capacity if capacity else 8.0
                 log("%s: flood at %.1f battles/s..." % (kind, rate))
-                flood_battles = record_battles(args.build, work, int(rate * args.duration), 7200,
-                                               10000)
+                flood_battles = record_battles(game, work, int(rate * args.duration), 7200, 10000)
                 r = measure_flood(args, kind, work, postgres, flood_battles, rate, index)
                 table.append((kind, "wait to listing at %.1f/s" % r["rate"],
                               "p50 %.2f s, p99 %.2f s, max %.2f s (%d of %d accepted)"
@@ -366,9 +375,10 @@ def main():
                                   % (r["rps"], r["p50"], r["p99"],
                                      (", %d errors" % r["errors"]) if r["errors"] else "")))
                 table.append((kind, "server memory (RSS)",
-                              "%d MB before, %d MB after warm-up, %d MB peak, %d MB after"
+                              "%d MB idle, %d MB after warm-up, after each run %s MB, peak %d MB"
                               % (memory["before"] // 1024, memory["after warm-up"] // 1024,
-                                 memory["peak"] // 1024, memory["after"] // 1024)))
+                                 " ".join(str(m // 1024) for m in memory["after each run"]),
+                                 memory["peak"] // 1024)))
     finally:
         if postgres:
             postgres.stop()

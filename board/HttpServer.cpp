@@ -20,6 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// How long an idle connection holds its thread while other connections wait for one.
+constexpr int YIELD_AFTER_MS = 100;
+
 /// Threads taking accepted connections from a bounded line: when it is full
 /// the acceptor waits, and new connections wait in the kernel instead of in
 /// our memory.
@@ -28,6 +31,11 @@ public:
     BoundedTaskQueue(int threads, int waiting) : m_capacity(static_cast<size_t>(waiting)) {
         for (int i = 0; i < threads; ++i)
             m_threads.emplace_back([this] { work(); });
+    }
+    /// Accepted connections waiting for a thread.
+    size_t waiting() {
+        std::lock_guard lock(m_mutex);
+        return m_jobs.size();
     }
     void enqueue(std::function<void()> fn) override {
         std::unique_lock lock(m_mutex);
@@ -187,9 +195,16 @@ private:
 } // namespace
 
 HttpServer::HttpServer(const HttpLimits& limits) : m_limits(limits) {
-    new_task_queue = [limits] {
-        return new BoundedTaskQueue(limits.threads, limits.waiting);
+    new_task_queue = [this] {
+        auto* queue = new BoundedTaskQueue(m_limits.threads, m_limits.waiting);
+        m_queue = queue;
+        return queue;
     };
+}
+
+bool HttpServer::othersWait() const {
+    auto* queue = static_cast<BoundedTaskQueue*>(m_queue.load());
+    return queue && queue->waiting() > 0;
 }
 
 int HttpServer::bindTo(const std::string& host, int port) {
@@ -210,12 +225,17 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
     bool ok = false;
     for (int served = 0; served < m_limits.keepAliveRequests; ++served) {
         // Wait for the next request (the first one too), looking in at the
-        // server between waits so a stop is not held up.
-        const auto idleEnd = Clock::now() + std::chrono::milliseconds(m_limits.idleMs);
+        // server between waits so a stop is not held up. A connection that
+        // sends nothing gives its thread up to one waiting for a thread: idle
+        // connections, however many, never keep a request waiting long.
+        const auto start = Clock::now();
+        const auto idleEnd = start + std::chrono::milliseconds(m_limits.idleMs);
         bool ready = stream.buffered();
         while (!ready && svr_sock_ != INVALID_SOCKET && Clock::now() < idleEnd) {
+            if (Clock::now() - start >= std::chrono::milliseconds(YIELD_AFTER_MS) && othersWait())
+                break;
             pollfd p{sock, POLLIN, 0};
-            ready = ::poll(&p, 1, 200) > 0;
+            ready = ::poll(&p, 1, YIELD_AFTER_MS) > 0;
         }
         if (!ready || svr_sock_ == INVALID_SOCKET)
             break;

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -30,8 +31,11 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
+    /// Accepted connections are waiting for a thread.
+    bool othersWait() const;
 
     HttpLimits m_limits;
+    std::atomic<httplib::TaskQueue*> m_queue{nullptr}; ///< while it listens
 };
 
 } // namespace board

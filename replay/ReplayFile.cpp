@@ -90,6 +90,8 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s, bool& bad) {
     s.nRandomAtStart = r.varint() & ((1ULL << 48) - 1);
 }
 
+bool checkRecords(const REPLAY& replay, std::string& error, RECORD_CONTEXT& end);
+
 /// Reads the payload's head and takes its records; false with `error`.
 bool decodePayload(std::string payload, REPLAY& replay, std::string& error) {
     CByteReader r(payload);
@@ -126,9 +128,12 @@ bool decodePayload(std::string payload, REPLAY& replay, std::string& error) {
     replay.nEnd = static_cast<REPLAY_END>(end);
     // The records stay as they are stored; the head goes, in place.
     payload.erase(0, r.position());
-    RECORD_CONTEXT context;
-    replay.records.assign(std::move(payload), static_cast<size_t>(count), context);
-    return checkReplay(replay, error);
+    replay.records.assign(std::move(payload), static_cast<size_t>(count));
+    RECORD_CONTEXT afterLast;
+    if (!checkRecords(replay, error, afterLast))
+        return false;
+    replay.records.continueFrom(afterLast);
+    return true;
 }
 
 /// What the walk over the records found, for the checks of the end.
@@ -180,13 +185,20 @@ const char* gameVersion() {
 }
 
 bool checkReplay(const REPLAY& replay, std::string& error) {
+    RECORD_CONTEXT end;
+    return checkRecords(replay, error, end);
+}
+
+namespace {
+
+/// checkReplay, and where reading the records ended.
+bool checkRecords(const REPLAY& replay, std::string& error, RECORD_CONTEXT& context) {
     if (replay.nSteps > MAX_REPLAY_STEPS) {
         error = "the replay claims " + std::to_string(replay.nSteps) + " steps; a battle holds " +
                 "at most " + std::to_string(MAX_REPLAY_STEPS) + " (two hours)";
         return false;
     }
     RECORDS_SEEN seen;
-    RECORD_CONTEXT context;
     if (!walkRecords(replay, seen, context, error))
         return false;
     if (seen.nHashes == 0) {
@@ -220,6 +232,8 @@ bool checkReplay(const REPLAY& replay, std::string& error) {
     }
     return true;
 }
+
+} // namespace
 
 std::string replayPayload(const REPLAY& replay) {
     std::string payload;

@@ -29,7 +29,7 @@ build() {
   rm -rf "$stage"
   mkdir -p "$stage/icons"
   cp "$root"/web/index.html "$root"/web/page.css "$root"/web/loader.js \
-     "$root"/web/manifest.webmanifest "$root"/web/board-page.js "$stage/"
+     "$root"/web/board-submit.js "$root"/web/watch.js "$root"/web/manifest.webmanifest "$stage/"
   cp "$out"/korvanta.js "$out"/korvanta.wasm "$out"/korvanta.data "$stage/"
   cp "$out"/icons/*.png "$stage/icons/"
 

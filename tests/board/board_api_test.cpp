@@ -130,7 +130,8 @@ TEST_P(BoardApiTest, AVerifiedBattleIsListedWithTheScoreThePlaybackComputed) {
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 202) << r->body;
     const json queued = parse(r);
-    EXPECT_EQ(queued["state"], "queued");
+    // A free checker may take the battle before the answer is written.
+    EXPECT_TRUE(queued["state"] == "queued" || queued["state"] == "verifying") << queued.dump();
     const long long id = queued["id"];
     const json done = waitForVerdict(c, id);
     ASSERT_EQ(done["state"], "verified") << done.dump();
@@ -358,6 +359,21 @@ TEST_P(BoardApiTest, RankingIsBestFirstTiesToTheEarlierAndPagesByCursor) {
     EXPECT_EQ(c.Get("/api/scores?mission=9")->status, 400);
     EXPECT_EQ(c.Get("/api/scores?mission=1&after=nonsense")->status, 400);
     EXPECT_EQ(c.Get("/api/battles/99999")->status, 404);
+}
+
+TEST_P(BoardApiTest, IdleConnectionsGiveTheirThreadsToARequest) {
+    // Two threads, six connections that never send: each idle one gives its
+    // thread up to the next in line, long before its own time runs out (5 s).
+    auto server = start({"--threads", "2"});
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 6; ++i)
+        idle.push_back(std::make_unique<RawConnection>(server->port()));
+    RawConnection asking(server->port());
+    ASSERT_TRUE(asking.send("GET /api/scores?mission=1 HTTP/1.1\r\nHost: x\r\n"
+                            "Connection: close\r\n\r\n"));
+    bool closed = false;
+    const std::string answer = asking.receiveUntilClosed(4, &closed);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
 }
 
 TEST_P(BoardApiTest, ASlowSenderIsCutOffWhileOthersAreServed) {

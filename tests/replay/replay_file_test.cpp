@@ -162,6 +162,16 @@ TEST(ReplayFile, WhatGoesInComesOutBitForBit) {
     EXPECT_EQ(b.nEndlessNum, a.nEndlessNum);
     EXPECT_EQ(b.nEndlessBossID, a.nEndlessBossID);
     expectSameRecords(out, in);
+
+    // Records appended to a replay read back go on from its last one.
+    REPLAY more = in;
+    const REPLAY_RECORD extra = test::inputRecord(130, touch(Type::TouchBegan, 2, {5.5f, 6.25f}));
+    more.records.append(extra);
+    out.records.append(extra);
+    REPLAY back;
+    more.nEnd = out.nEnd = END_LEFT; // the hash at the end, then the input that left
+    ASSERT_TRUE(decodeReplay(encodeReplay(out), back, error)) << error;
+    expectSameRecords(back, more);
 }
 
 TEST(ReplayFile, EveryKeyButtonAndKindOfInputIsWrittenAndReadBack) {

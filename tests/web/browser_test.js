@@ -36,13 +36,7 @@ const h = require("./harness");
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
 
-// The design area is 480 x 800 points, y up; the test pages are 480 x 800 CSS
-// pixels, so a design point is at (x, 800 - y) on the page.
-const onPage = (x, y) => [x, 800 - y];
-
-async function tap(page, [x, y]) {
-  await page.touchscreen.tap(x, y);
-}
+const { onPage, tap } = h;
 
 // A phone: 390 x 844 CSS pixels at 3 device pixels each, touch only.
 const PHONE = { width: 390, height: 844, ratio: 3, touch: true };
@@ -87,13 +81,7 @@ const reportOf = (lines) => REPORT_LINES.map((start) => lines.find((l) => l.star
 const summaryOf = (lines) => reportOf(lines).concat([lines.find((l) => l.startsWith("replay:"))]);
 
 // The native build's `--headless --replay FILE`: { status, lines, error }.
-function nativeReplay(file) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
-  const run = spawnSync(args.native, ["--headless", "--replay", file, "--screenshot",
-                                      path.join(dir, "last.png")], { encoding: "utf8" });
-  fs.rmSync(dir, { recursive: true, force: true });
-  return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.trim() };
-}
+const nativeReplay = (file) => h.nativeReplay(args.native, file);
 
 // Opens a speed=max `address` and waits until its headless report is printed.
 async function fastBattle(browser, address) {
@@ -401,10 +389,7 @@ const cases = {
     await page.goto(site + "?mission=2&fighter=1&seed=1");
     await h.waitForGame(page);
     await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 4, "the battle");
-    await tap(page, onPage(36, 690)); // Pause
-    await h.waitForStatus(page, (s) => s.paused, "the pause panel");
-    await tap(page, onPage(240, 432)); // Back to the main menu
-    await h.waitForStatus(page, (s) => s.screen === "menu", "the main menu");
+    await h.leaveBattle(page);
     await page.waitForFunction(() => Module.korvantaSync && Module.korvantaSync.done > 0 &&
                                      !Module.korvantaSync.busy, { timeout: 30000 });
     await page.reload();

@@ -52,7 +52,9 @@ const median = (values) => quantile([...values].sort((a, b) => a - b), 0.5);
 
 // The floor of drawing a frame on the game's canvas: the same page layout and
 // WebGL context, each frame a clear and one full-screen quad of an opaque
-// 512 x 1024 picture, sampled smoothly as the game samples its map.
+// 512 x 1024 picture, sampled smoothly as the game samples its map. With
+// ?quads=2 a second full-screen quad is blended over it at the high clouds'
+// opacity: what a picture of two screens' worth of pixels costs at least.
 const FLOOR_PAGE = `<!doctype html>
 <html><head><meta charset="utf-8"><link rel="stylesheet" href="page.css"></head>
 <body><canvas id="canvas"></canvas><script>
@@ -87,6 +89,9 @@ gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
 gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
 gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
 gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 512, 1024, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+const quads = Number(new URLSearchParams(location.search).get("quads") || 1);
+gl.blendFunc(gl.CONSTANT_ALPHA, gl.ONE_MINUS_CONSTANT_ALPHA);
+gl.blendColor(0, 0, 0, 170 / 255);
 const frame = () => {
   const width = Math.round(canvas.clientWidth * devicePixelRatio);
   const height = Math.round(canvas.clientHeight * devicePixelRatio);
@@ -97,7 +102,10 @@ const frame = () => {
   gl.viewport(0, 0, width, height);
   gl.clearColor(0, 0, 0, 1);
   gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.disable(gl.BLEND);
   gl.drawArrays(gl.TRIANGLES, 0, 6);
+  gl.enable(gl.BLEND);
+  for (let i = 1; i < quads; ++i) gl.drawArrays(gl.TRIANGLES, 0, 6);
   requestAnimationFrame(frame);
 };
 requestAnimationFrame(frame);
@@ -159,19 +167,26 @@ async function shownFrameCost(browser, page, seconds) {
   return { ms: (cpu1 - cpu0) * 1000 / stamps.length, fps: stamps.length / elapsed, intervals };
 }
 
-// The battle (`game`) and the floor page, in turns, at device pixel ratio `ratio`.
+// The floor page with `quads` full-screen quads: CPU per shown frame (ms).
+async function floorCost(browser, server, ratio, quads, seconds) {
+  const page = await h.openPage(browser, { ratio });
+  await page.goto(server.url + "floor.html?quads=" + quads);
+  await page.waitForFunction(() => window.floorReady === true);
+  await new Promise((done) => setTimeout(done, 1000));
+  const cost = (await shownFrameCost(browser, page, seconds)).ms;
+  await page.close();
+  return cost;
+}
+
+// The battle (`game`) and the floor pages, in turns, at device pixel ratio `ratio`.
 async function browserCostAt(browser, server, ratio) {
   const rounds = Number(args.rounds), seconds = Number(args.seconds);
-  const game = [], floor = [];
+  const game = [], floor = [], twoScreens = [];
   let intervals = [];
   let quads = 0;
   for (let round = 0; round < rounds; ++round) {
-    const floorPage = await h.openPage(browser, { ratio });
-    await floorPage.goto(server.url + "floor.html");
-    await floorPage.waitForFunction(() => window.floorReady === true);
-    await new Promise((done) => setTimeout(done, 1000));
-    floor.push((await shownFrameCost(browser, floorPage, seconds)).ms);
-    await floorPage.close();
+    floor.push(await floorCost(browser, server, ratio, 1, seconds));
+    twoScreens.push(await floorCost(browser, server, ratio, 2, seconds));
 
     const page = await h.openPage(browser, { ratio });
     await page.goto(server.url + "?autoplay=1&seed=1&mission=" + args.mission);
@@ -195,6 +210,10 @@ async function browserCostAt(browser, server, ratio) {
               game.map((v) => v.toFixed(1)).join(", ") + ", " + quads + " quads), floor page " +
               f.toFixed(1) + " ms (" + floor.map((v) => v.toFixed(1)).join(", ") + "): " +
               (g / f).toFixed(2) + " x the floor");
+  const t = median(twoScreens);
+  console.log("  floor page with a second full-screen quad blended over the first: " + t.toFixed(1) +
+              " ms (" + twoScreens.map((v) => v.toFixed(1)).join(", ") + "), " +
+              (t / f).toFixed(2) + " x the floor; the battle is " + (g / t).toFixed(2) + " x it");
   console.log("  battle frame intervals at ratio " + ratio + ": p50 " +
               quantile(intervals, 0.5).toFixed(1) + " ms, p95 " +
               quantile(intervals, 0.95).toFixed(1) + " ms, p99 " +

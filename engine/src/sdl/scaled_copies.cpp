@@ -4,14 +4,13 @@
 #include "sdl/render_target.h"
 
 #include <functional>
+#include <iterator>
 
 namespace eng::sdl {
 
 ScaledCopies::~ScaledCopies() {
-    for (auto& [key, copy] : m_copies) {
-        if (copy.texture)
-            SDL_DestroyTexture(copy.texture);
-    }
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = drop(it);
 }
 
 size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
@@ -31,40 +30,68 @@ uint32_t packed(SDL_Color c) {
 
 } // namespace
 
-ScaledCopies::Copy& ScaledCopies::plain(const Request& r) {
-    const Key key{r.texture, r.source.x, r.source.y, r.source.w, r.source.h,
-                  r.width,   r.height,   r.flip,     r.format,   kPlain};
+ScaledCopies::Copies::iterator ScaledCopies::keep(const Key& key, SDL_Texture* texture, int width,
+                                                  int height) {
+    ++m_made;
+    Copy copy;
+    copy.texture = texture;
+    copy.madeOn = m_frame;
+    copy.bytes = texture ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+    m_bytes += copy.bytes;
+    return m_copies.emplace(key, copy).first;
+}
+
+ScaledCopies::Copies::iterator ScaledCopies::drop(Copies::iterator copy) {
+    if (copy->second.texture)
+        SDL_DestroyTexture(copy->second.texture);
+    m_bytes -= copy->second.bytes;
+    return m_copies.erase(copy);
+}
+
+ScaledCopies::Key ScaledCopies::keyOf(const Request& r, uint32_t tint) {
+    return {r.texture, r.source.x, r.source.y, r.source.w, r.source.h,
+            r.width,   r.height,   r.flip,     r.format,   tint};
+}
+
+ScaledCopies::Copies::iterator ScaledCopies::plain(const Request& r) {
+    const Key key = keyOf(r, kPlain);
     auto found = m_copies.find(key);
     if (found == m_copies.end())
-        found = m_copies.emplace(key, Copy{make(r)}).first;
+        found = keep(key, make(r), r.width, r.height);
     found->second.lastUsed = m_frame;
-    return found->second;
+    return found;
 }
 
 SDL_Texture* ScaledCopies::get(const Request& request) {
-    return plain(request).texture;
+    return plain(request)->second.texture;
 }
 
-SDL_Texture* ScaledCopies::get(const Request& r, SDL_Color tint, bool& tinted) {
+SDL_Texture* ScaledCopies::get(const Request& r, SDL_Color tint, bool& tinted, bool lasts) {
     tinted = false;
     const uint32_t wanted = packed(tint);
     if (wanted == kPlain)
         return get(r);
-    const Key key{r.texture, r.source.x, r.source.y, r.source.w, r.source.h,
-                  r.width,   r.height,   r.flip,     r.format,   wanted};
+    const Key key = keyOf(r, wanted);
     auto found = m_copies.find(key);
     if (found == m_copies.end()) {
-        Copy& base = plain(r);
+        const bool known = m_copies.find(keyOf(r, kPlain)) != m_copies.end();
+        const auto base = plain(r);
+        Copy& copy = base->second;
+        // Made only to be tinted (now or on the last frame), the plain copy
+        // goes once the tinted one is there.
+        const bool passing = !known || copy.madeOn + 1 >= m_frame;
         // Asked for again on this frame or the next: it lasts.
-        const bool lasts = base.askedTint == wanted && m_frame - base.askedOn <= 1;
-        base.askedTint = wanted;
-        base.askedOn = m_frame;
-        if (!lasts || !base.texture)
-            return base.texture;
-        SDL_Texture* made = makeTinted(base.texture, r.width, r.height, r.format, tint);
+        lasts = lasts || (copy.askedTint == wanted && m_frame - copy.askedOn <= 1);
+        copy.askedTint = wanted;
+        copy.askedOn = m_frame;
+        if (!lasts || !copy.texture)
+            return copy.texture;
+        SDL_Texture* made = makeTinted(copy.texture, r.width, r.height, r.format, tint);
         if (!made)
-            return base.texture;
-        found = m_copies.emplace(key, Copy{made}).first;
+            return copy.texture;
+        if (passing)
+            drop(base);
+        found = keep(key, made, r.width, r.height);
     }
     found->second.lastUsed = m_frame;
     tinted = true;
@@ -131,29 +158,22 @@ SDL_Texture* ScaledCopies::makeTinted(SDL_Texture* plain, int width, int height,
 
 void ScaledCopies::endFrame() {
     ++m_frame;
-    if (m_frame % kKeptFrames != 0)
-        return;
-    for (auto it = m_copies.begin(); it != m_copies.end();) {
-        if (m_frame - it->second.lastUsed > kKeptFrames) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = m_copies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (m_frame % kKeptFrames == 0 && m_bytes > kKeptBytes)
+        dropUsedBefore(m_frame - kKeptFrames);
+}
+
+void ScaledCopies::dropUnusedThisFrame() {
+    dropUsedBefore(m_frame);
+}
+
+void ScaledCopies::dropUsedBefore(uint64_t frame) {
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = it->second.lastUsed < frame ? drop(it) : std::next(it);
 }
 
 void ScaledCopies::forget(const SDL_Texture* texture) {
-    for (auto it = m_copies.begin(); it != m_copies.end();) {
-        if (it->first.texture == texture) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = m_copies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = it->first.texture == texture ? drop(it) : std::next(it);
 }
 
 } // namespace eng::sdl

@@ -224,6 +224,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     m_drawCalls = 0;
     m_textureSwitches = 0;
     m_coveredQuads = 0;
+    m_copiesMade = 0;
     paint(queue, true);
 }
 
@@ -255,6 +256,13 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     // Drawn off the window, the frame picture is cleared whole each time.
     if (m_drawOffWindow && selectFrame(width, height))
         clearFirst = true;
+    // A screen's first frame makes the copies of every upright picture it
+    // holds, on screen or not yet (the clouds above it), at the sizes they
+    // are drawn at, so they are not made while it runs.
+    const size_t madeBefore = m_copies.made();
+    const void* screen = Director::get().getRunningScene();
+    const bool newScreen = m_copyUpright && screen != m_screen;
+    m_screen = screen;
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);
     // Pictures reaching past the design area must not paint the bars.
     const SDL_Rect clip{view.clipX, view.clipY, std::max(0, view.clipW), std::max(0, view.clipH)};
@@ -350,8 +358,7 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     SDL_RenderSetClipRect(m_renderer, &clip);
 
     for (size_t index = 0; index < quads.size(); ++index) {
-        if (skipCovered && m_covered.isHidden(index))
-            continue;
+        const bool hidden = skipCovered && m_covered.isHidden(index);
         const Quad& q = quads[index];
         SDL_Texture* sdlTexture = sdlFor(q);
         if (!sdlTexture)
@@ -371,7 +378,9 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
             out[i].color = color;
             out[i].tex_coord = {towards(q.uv[i].x, midU, halfU), towards(q.uv[i].y, midV, halfV)};
         }
-        if (isOutside(out, clip))
+        // Drawn nowhere; on a new screen its copy is made all the same.
+        const bool unseen = hidden || isOutside(out, clip);
+        if (unseen && !newScreen)
             continue;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         if (m_software && snapAxisAligned(out)) {
@@ -386,13 +395,19 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
                         std::swap(out[i].tex_coord.x, out[i].tex_coord.y);
                 }
             }
+            if (m_copyUpright && unseen) {
+                copyRectangle(out, sdlTexture, blend, CopyUse::Make);
+                continue;
+            }
             if (m_copyUpright) {
                 flush(); // what was gathered before it is drawn first
                 noteTexture(sdlTexture);
-                if (copyRectangle(out, sdlTexture, blend))
+                if (copyRectangle(out, sdlTexture, blend, CopyUse::Draw))
                     continue;
             }
         }
+        if (unseen)
+            continue;
         if (sdlTexture != runSdl || blend != runBlend) {
             flush();
             noteTexture(sdlTexture);
@@ -402,6 +417,9 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
         used += 4;
     }
     flush();
+    if (newScreen)
+        m_copies.dropUnusedThisFrame(); // the last screen's
+    m_copiesMade += static_cast<int>(m_copies.made() - madeBefore);
     m_copies.endFrame();
 }
 
@@ -477,7 +495,8 @@ SDL_Rect SdlRenderer::copyTarget(const SDL_Vertex v[4]) {
             static_cast<int>(v[b].position.y - v[a].position.y)};
 }
 
-bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
+bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend,
+                                CopyUse use) {
     // Source and destination rectangles worked out as SDL's software
     // renderer does for a rectangle handed to it as geometry (corner to
     // corner, truncated), so the pixels come out as they would there.
@@ -515,10 +534,12 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
         static_cast<SDL_RendererFlip>(flip),
         blend == SDL_BLENDMODE_NONE ? m_frameFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}};
     bool tinted = false;
-    SDL_Texture* copy =
-        m_tintCopies ? m_copies.get(request, v[0].color, tinted) : m_copies.get(request);
-    if (!copy)
-        return false;
+    // Asked for before it is drawn, its tint is taken to last.
+    SDL_Texture* copy = m_tintCopies
+                            ? m_copies.get(request, v[0].color, tinted, use == CopyUse::Make)
+                            : m_copies.get(request);
+    if (!copy || use == CopyUse::Make)
+        return copy != nullptr;
     SDL_SetTextureBlendMode(copy, blend);
     if (tinted) {
         SDL_SetTextureColorMod(copy, 255, 255, 255);
@@ -583,7 +604,7 @@ bool SdlRenderer::presentNow() {
         return false;
     SDL_RenderPresent(m_renderer);
     m_pending = false;
-    m_presentLog.record(m_textureSwitches, m_drawCalls, m_pendingQuads);
+    m_presentLog.record(m_textureSwitches, m_drawCalls, m_pendingQuads, m_copiesMade);
     return true;
 }
 

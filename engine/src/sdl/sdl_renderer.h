@@ -77,6 +77,8 @@ public:
     /// Quads of the last drawn frame left out, hidden by opaque ones drawn
     /// after them (repeated frames of the software renderer).
     int lastCoveredQuads() const { return m_coveredQuads; }
+    /// Scaled copies made while drawing the last frame (see scaled_copies.h).
+    int lastCopiesMade() const { return m_copiesMade; }
     /// Whether hidden quads are left out (on by default); off, every quad is
     /// drawn, to compare the pixels.
     void setSkipCovered(bool skip) { m_skipCovered = skip; }
@@ -107,9 +109,13 @@ private:
     void clearFrame(const SDL_Rect& clip, int width, int height, bool clipCovered);
     /// The pixels an axis-aligned quad with corners `v` is copied onto.
     static SDL_Rect copyTarget(const SDL_Vertex v[4]);
+    /// What copyRectangle() does with the copy of a quad: draws from it
+    /// (made if need be) or only makes it.
+    enum class CopyUse { Draw, Make };
     /// Draws an axis-aligned quad of the software renderer from a scaled
-    /// copy; false when no copy can be made.
-    bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
+    /// copy, as `use` says; false when no copy can be made.
+    bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend,
+                       CopyUse use);
     /// Whether every texel the quad reads from `texture` is opaque.
     bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
@@ -125,7 +131,9 @@ private:
     CoveredQuads m_covered;
     bool m_skipCovered = true;
     bool m_tintCopies = true;
+    const void* m_screen = nullptr; ///< the running scene of the last frame
     int m_coveredQuads = 0;
+    int m_copiesMade = 0;
     /// The frame is drawn on `m_frame`, then copied to the window.
     bool m_drawOffWindow = false;
     /// The pixel format of what the frame is drawn on.

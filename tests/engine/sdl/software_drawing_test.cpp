@@ -120,13 +120,37 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
             copies.get({texture, region, 4, 4, SDL_FLIP_HORIZONTAL, SDL_PIXELFORMAT_ARGB8888});
         ASSERT_NE(once, nullptr);
         EXPECT_EQ(copies.size(), 2u);
-        for (int frame = 0; frame <= 2 * eng::sdl::ScaledCopies::kKeptFrames; ++frame) {
+        EXPECT_EQ(copies.bytes(), (16u * 16 + 4 * 4) * 4);
+        const int kept = eng::sdl::ScaledCopies::kKeptFrames;
+        for (int frame = 0; frame <= 2 * kept; ++frame) {
             copies.get(big); // drawn every frame
             copies.endFrame();
         }
-        EXPECT_EQ(copies.size(), 1u) << "the copy no longer drawn is freed";
+        EXPECT_EQ(copies.size(), 2u) << "well within the budget, a size may come back";
+
+        // Past the budget, what has not been drawn for a while goes.
+        const int side = 1000; // 4 MB
+        const eng::sdl::ScaledCopies::Request huge{
+            texture, region, side, side, SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        ASSERT_NE(copies.get(huge), nullptr);
+        ASSERT_GT(copies.bytes(), eng::sdl::ScaledCopies::kKeptBytes);
+        for (int frame = 0; frame <= 2 * kept; ++frame) {
+            copies.get(big);
+            copies.endFrame();
+        }
+        EXPECT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.bytes(), 16u * 16 * 4);
+
+        // A new screen keeps only what its first frame used.
+        copies.get(huge);
+        copies.endFrame();
+        copies.get(big);
+        copies.dropUnusedThisFrame();
+        EXPECT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.get(big), twice) << "the one in use is kept";
         copies.forget(texture);
         EXPECT_EQ(copies.size(), 0u);
+        EXPECT_EQ(copies.bytes(), 0u);
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
@@ -155,6 +179,7 @@ TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
         SDL_Texture* worked = copies.get(request, held, tinted);
         ASSERT_TRUE(tinted) << "asked again on the next frame: it lasts";
         ASSERT_NE(worked, plain);
+        EXPECT_EQ(copies.size(), 1u) << "the plain copy, made only to be tinted, is gone";
         copies.endFrame();
         EXPECT_EQ(copies.get(request, held, tinted), worked) << "made once";
 
@@ -171,9 +196,12 @@ TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
         EXPECT_EQ(b, 80);
         EXPECT_EQ(a, 200 * 170 / 255);
 
-        // A tint that changes every frame (a flash fading) is never copied.
+        // A tint that changes every frame (a flash fading) is never copied:
+        // it is drawn from the plain copy.
+        copies.get(request, SDL_Color{255, 0, 0, 255}, tinted);
+        copies.endFrame();
         const size_t before = copies.size();
-        for (Uint8 fade = 0; fade < 30; ++fade) {
+        for (Uint8 fade = 1; fade < 30; ++fade) {
             copies.get(request, SDL_Color{255, fade, fade, 255}, tinted);
             EXPECT_FALSE(tinted);
             copies.endFrame();

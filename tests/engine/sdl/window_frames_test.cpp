@@ -1,11 +1,13 @@
 // A window's frames drawn by the software renderer's fast paths hold the
 // same picture: lasting tints worked into copies change only the rounding
-// of their blending, and a frame the map covers needs no clear.
+// of their blending, and a frame the map covers needs no clear. A screen's
+// first frame makes the copies it will draw from.
 
 #include "app/GameApp.h"
 #include "common/Random.h"
 #include "engine/director.h"
 #include "engine/headless.h"
+#include "engine/scene.h"
 #include "engine/sdl/sdl_test_files.h"
 #include "engine/sdl/software_window.h"
 #include "engine/src/sdl/sdl_renderer.h"
@@ -130,6 +132,42 @@ TEST(WindowFrames, WhatTheMapDoesNotCoverIsClearedToBlack) {
         EXPECT_EQ(pixels.back(), 0xffff0000u) << c.top;
     }
     renderer.destroyTexture(red);
+}
+
+TEST(WindowFrames, AScreensFirstFrameMakesTheCopiesOfPicturesNotYetOnIt) {
+    sdltest::TempDir dir;
+    ASSERT_TRUE(sdltest::writeSolidPng(dir.file("cloud.png"), 16, 16, {255, 255, 255, 200}));
+    eng::HeadlessEngine engine;
+    eng::Director::get().runWithScene(eng::Scene::create());
+    engine.step(1);
+    SoftwareWindow window;
+    ASSERT_NE(window.sdl, nullptr);
+    eng::sdl::SdlRenderer renderer(window.sdl, eng::sdl::FrameUse::Repeated);
+    eng::Texture* cloud = renderer.loadTexture(dir.file("cloud.png"));
+    ASSERT_NE(cloud, nullptr);
+    // A picture at the design point (x, y), `size` points a side.
+    auto at = [&](float x, float y, float size) {
+        eng::Quad q;
+        q.texture = cloud;
+        const eng::Vec2 pos[4] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+        const eng::Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            q.pos[i] = pos[i];
+            q.uv[i] = uv[i];
+        }
+        eng::RenderQueue queue;
+        queue.push(q);
+        return queue;
+    };
+    renderer.draw(at(100, 900, 64)); // above the screen, on the screen's first frame
+    EXPECT_EQ(renderer.lastCopiesMade(), 1);
+    renderer.draw(at(100, 300, 64));
+    EXPECT_EQ(renderer.lastCopiesMade(), 0) << "made before it came on screen";
+    renderer.draw(at(100, 900, 80)); // the screen runs: nothing made for what is off it
+    EXPECT_EQ(renderer.lastCopiesMade(), 0);
+    renderer.draw(at(100, 300, 80));
+    EXPECT_EQ(renderer.lastCopiesMade(), 1);
+    renderer.destroyTexture(cloud);
 }
 
 } // namespace
