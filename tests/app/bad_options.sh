@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Command lines a player mistypes: each refuses the run with exit code 2 and
-# one line on stderr (nothing on stdout, no battle, no report).
+# Command lines a player mistypes, and replays that are no file (a folder, a
+# named pipe, nothing): each refuses the run at once with exit code 2 and one
+# line on stderr (nothing on stdout, no battle, no report).
 # Usage: bad_options.sh PROGRAM WORKDIR
 set -u
 program=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
 : >empty.kvr
+mkfifo pipe.kvr
 failed=0
 while IFS= read -r line; do
   read -r -a args <<<"$line"
-  "$program" "${args[@]}" >out 2>err
+  timeout 60 "$program" "${args[@]}" >out 2>err
   code=$?
   if [ "$code" -ne 2 ] || [ "$(wc -l <err)" -ne 1 ] || ! grep -q '^korvanta: ' err || [ -s out ]; then
     echo "[$line]: exit code $code, stderr:" && cat err && echo "stdout:" && head -3 out
@@ -32,6 +34,7 @@ done <<'CASES'
 --headless --replay .
 --headless --replay no-such-file.kvr
 --headless --replay empty.kvr
+--headless --replay pipe.kvr
 --submit empty.kvr --board
 --submit --board http://127.0.0.1:1 --name qa
 --submit empty.kvr --board http://127.0.0.1:1 --name qa --headless
