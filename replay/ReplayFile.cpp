@@ -415,7 +415,8 @@ bool writeReplayFile(const std::string& path, const REPLAY& replay, std::string&
 }
 
 bool readReplayFile(const std::string& path, REPLAY& replay, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe or a device is refused below, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "cannot read " + path + (fd < 0 ? ": " + systemError() : ": not a file");

@@ -193,14 +193,13 @@ int submit(const std::vector<std::string>& args) {
         else {
             std::fprintf(stderr,
                          "korvanta: --submit takes only files, --board URL and --name NAME, "
-                         "not %s\n%s",
-                         arg.c_str(), boardUsageText());
+                         "not %s\n",
+                         arg.c_str());
             return 2;
         }
     }
     if (files.empty() || board.empty() || name.empty()) {
-        std::fprintf(stderr, "korvanta: --submit needs files, --board URL and --name NAME\n%s",
-                     boardUsageText());
+        std::fprintf(stderr, "korvanta: --submit needs files, --board URL and --name NAME\n");
         return 2;
     }
     while (!board.empty() && board.back() == '/')
