@@ -359,6 +359,8 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
 
     for (size_t index = 0; index < quads.size(); ++index) {
         const bool hidden = skipCovered && m_covered.isHidden(index);
+        if (hidden && !newScreen)
+            continue;
         const Quad& q = quads[index];
         SDL_Texture* sdlTexture = sdlFor(q);
         if (!sdlTexture)
