@@ -33,9 +33,8 @@ int main(int argc, char** argv) {
 #endif
     OptionsResult parsed = parseOptions(args);
     if (!parsed.bOk) {
-        // One line: the mistake, and where the options are listed.
-        std::fprintf(stderr, "korvanta: %s (korvanta --help lists the options)\n",
-                     parsed.strError.c_str());
+        // One line, the same the browser's page shows for its address.
+        std::fprintf(stderr, "korvanta: %s\n", parsed.strError.c_str());
         return 2;
     }
     Options options = parsed.options;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Command lines a player mistypes, and replays that are no file (a folder, a
 # named pipe, nothing): each refuses the run at once with exit code 2 and one
-# line on stderr (nothing on stdout, no battle, no report).
+# line on stderr (nothing on stdout, no battle, no report). Last, --submit of
+# things that are no file.
 # Usage: bad_options.sh PROGRAM WORKDIR
 set -u
 program=$1 work=$2
@@ -39,5 +40,15 @@ done <<'CASES'
 --submit --board http://127.0.0.1:1 --name qa
 --submit empty.kvr --board http://127.0.0.1:1 --name qa --headless
 CASES
+# Sending what is no battle file: each is named as not sent, at once, and no
+# board is asked (none is listening at that address).
+if "$program" --help | grep -q -- '--submit'; then
+  timeout 60 "$program" --submit pipe.kvr /dev/zero . --board http://127.0.0.1:1 --name qa >out 2>err
+  code=$?
+  if [ "$code" -ne 1 ] || [ "$(grep -c ': not sent: not a file$' out)" -ne 3 ]; then
+    echo "--submit of no files: exit code $code, stdout:" && cat out && echo "stderr:" && cat err
+    failed=1
+  fi
+fi
 cd / && rm -rf "$work"
 exit $failed
