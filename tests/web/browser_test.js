@@ -313,8 +313,7 @@ const cases = {
                        "a refused address started the game");
     const nativeRefused = native("--mission", "2", "--seed", beyond);
     assert.strictEqual(nativeRefused.status, 2);
-    // The command line points to its --help after the same words.
-    assert.strictEqual(nativeRefused.error, line + " (korvanta --help lists the options)");
+    assert.strictEqual(nativeRefused.error, line);
     assert.ok(!nativeRefused.lines.some((l) => l.startsWith("frames run:")));
   },
 
