@@ -74,8 +74,17 @@ std::string atlasProblem(const fs::path& file, const std::vector<std::string>& l
 /// What is wrong with one listed file, or empty. Pictures are decoded whole
 /// and atlases read: a file cut short or damaged inside is found here rather
 /// than in the middle of a battle.
-std::string fileProblem(const fs::path& dir, const std::string& name,
-                        const MANIFEST_DATA& manifest) {
+/// Whether `file` starts as a PNG picture does.
+bool hasPngSignature(const fs::path& file) {
+    static constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char head[sizeof SIGNATURE] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return in.gcount() == sizeof head && std::equal(head, head + sizeof head, SIGNATURE);
+}
+
+std::string fileProblem(const fs::path& dir, const std::string& name, const MANIFEST_DATA& manifest,
+                        PACK_CHECK check) {
     const fs::path file = dir / name;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
@@ -83,6 +92,8 @@ std::string fileProblem(const fs::path& dir, const std::string& name,
     if (fs::file_size(file, ec) == 0 || ec)
         return "empty";
     std::string problem;
+    if (endsWith(name, ".png") && check == PACK_CHECK::PICTURE_SIGNATURES)
+        return hasPngSignature(file) ? "" : "is damaged: no PNG picture";
     if (endsWith(name, ".png"))
         return eng::decodesWhole(file.string(), problem) ? "" : problem;
     if (endsWith(name, ".plist")) {
@@ -99,7 +110,7 @@ std::string fileProblem(const fs::path& dir, const std::string& name,
 
 } // namespace
 
-std::string findAssetPackProblem(const std::string& dir) {
+std::string findAssetPackProblem(const std::string& dir, PACK_CHECK check) {
     const std::string pack = "the asset pack " + dir;
     std::error_code ec;
     if (!fs::exists(dir, ec))
@@ -120,7 +131,7 @@ std::string findAssetPackProblem(const std::string& dir) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < files.size(); i = next++)
-            found[i] = fileProblem(dir, files[i], manifest);
+            found[i] = fileProblem(dir, files[i], manifest, check);
     };
     std::vector<std::thread> helpers;
     const unsigned cores = std::thread::hardware_concurrency();

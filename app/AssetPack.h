@@ -14,4 +14,9 @@ constexpr int ASSET_PACK_UNUSABLE = 3;
 /// must read and hold the frames listed for it. Every picture is decoded, one
 /// row at a time: about 0.2 s of one core for the game's pack, shared among
 /// up to four threads.
-std::string findAssetPackProblem(const std::string& dir);
+///
+/// A machine's check of a battle (`--verdict-json`) draws nothing: there
+/// `PICTURE_SIGNATURES` reads only each picture's signature, as the pictures'
+/// pixels play no part in the battle, and the check costs a fraction of it.
+enum class PACK_CHECK { WHOLE, PICTURE_SIGNATURES };
+std::string findAssetPackProblem(const std::string& dir, PACK_CHECK check = PACK_CHECK::WHOLE);

@@ -58,8 +58,10 @@ int runHeadless(const Options& options, const ScreenshotWriter& screenshot, std:
         out << (report.bScreenshot ? "screenshot: " + options.strScreenshot
                                    : "screenshot: could not write " + options.strScreenshot)
             << '\n';
-    else
+    else if (!screenshot)
         out << "screenshot: none (this build has no offscreen renderer)\n";
+    else
+        out << "screenshot: none\n";
     if (reportOut)
         *reportOut = report;
     // Shut-down: the scene goes and every cached texture with it.

@@ -87,6 +87,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         else if (arg == "--screenshot") {
             ok = !value.empty();
             o.strScreenshot = value;
+            o.bScreenshotGiven = true;
         } else if (arg == "--record") {
             ok = !value.empty();
             o.strRecord = value;

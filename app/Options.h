@@ -16,9 +16,10 @@ struct Options {
     uint64_t nSeed = 0;
     uint64_t nFrames = 0; ///< logic frames to run headless; 0 = the default
     std::string strScreenshot = "korvanta-screenshot.png";
-    std::string strAssets;     ///< asset pack directory; empty = the built one
-    std::string strRecord;     ///< --record: the battle is written to this file as well
-    std::string strReplay;     ///< --replay: the recorded battle to play back
+    bool bScreenshotGiven = false; ///< --screenshot given: also for a machine's check
+    std::string strAssets;         ///< asset pack directory; empty = the built one
+    std::string strRecord;         ///< --record: the battle is written to this file as well
+    std::string strReplay;         ///< --replay: the recorded battle to play back
     bool bVerdictJson = false; ///< --verdict-json: the replay's verdict as one JSON line on stdout
     bool bHelp = false;
 };

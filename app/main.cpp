@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
 #endif
     OptionsResult parsed = parseOptions(args);
     if (!parsed.bOk) {
-        std::fprintf(stderr, "korvanta: %s\n%s", parsed.strError.c_str(), usageText().c_str());
+        // One line, the same the browser's page shows for its address.
+        std::fprintf(stderr, "korvanta: %s\n", parsed.strError.c_str());
         return 2;
     }
     Options options = parsed.options;
@@ -49,7 +50,14 @@ int main(int argc, char** argv) {
     eng::FileUtils::get().setResourceRoot(options.strAssets);
     // Without its pack the game can show nothing: one line says why, in a
     // window as headless, and the program ends.
-    if (const std::string problem = findAssetPackProblem(options.strAssets); !problem.empty()) {
+    // A machine's check of a battle (the scoreboard's) draws nothing it was
+    // not asked for: no screenshot, and the pictures' pixels stay unread.
+    if (options.bVerdictJson && !options.bScreenshotGiven)
+        options.strScreenshot.clear();
+    const PACK_CHECK check =
+        options.bVerdictJson ? PACK_CHECK::PICTURE_SIGNATURES : PACK_CHECK::WHOLE;
+    if (const std::string problem = findAssetPackProblem(options.strAssets, check);
+        !problem.empty()) {
         std::fprintf(stderr, "korvanta: %s\n", problem.c_str());
         return ASSET_PACK_UNUSABLE;
     }

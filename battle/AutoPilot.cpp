@@ -123,8 +123,9 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
                 continue;
             m_vThreats.push_back({box.center(), data.direction * data.fSpeed, reach, {}, 0});
         } else if (const TARGET_CALLS* row = table.forChild(tag, level)) {
-            // Wrecks scroll on for seconds; a hatch still opening takes no shots.
-            if (!row->inPlay(child))
+            // Explosions and wrecks (a ground wreck scrolls on for seconds)
+            // are neither a threat nor a mark.
+            if (row->inPlay && !row->inPlay(child))
                 continue;
             if (row->groundVelocity) {
                 // Its shells leave the barrel close by at 300 points per
@@ -138,7 +139,8 @@ void CAutoPilot::survey(eng::Node* layer, const CPlayerSprite& player, float spe
             // Aircraft ram; ground units and bosses are out of reach.
             if (row->bRams)
                 m_vThreats.push_back(aircraftThreat(child, half));
-            // A boss without a part to hit offers an empty box.
+            // What cannot be hit now is no mark: an aircraft not yet on the
+            // screen, a hatch still opening, a boss between its parts.
             if (!row->isCheck(child))
                 continue;
             const eng::Rect box = row->getCurBoundbox(child);

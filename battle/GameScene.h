@@ -9,7 +9,7 @@
 // and mission states), GameSceneSpawn.cpp (scripted units and the boss),
 // GameSceneScroll.cpp (map and clouds), GameSceneInput.cpp (touch, tilt,
 // buttons), GameScenePanels.cpp (pause and result panels), GameSceneTargets.cpp
-// (how combat reaches the classes it hits).
+// (the table of enemy classes, the one place that knows them all).
 
 #include "engine/engine.h"
 #include "state/GameTypes.h"
@@ -115,8 +115,9 @@ public:
     void setDemoLeftHook(std::function<void()> hook) { m_demoLeftHook = std::move(hook); }
 
     // --- Combat (GameSceneTargets.cpp) -----------------------------------------
-    /// Binds combat's target table to the classes it hits; part of the set-up,
-    /// and of any stand-in for the battle layer.
+    /// Binds combat's table of enemy classes to the classes themselves (hits,
+    /// hit points, what the pilot reads, factories); part of the set-up, and
+    /// of any stand-in for the battle layer.
     static void fillTargetTable();
 
 private:

@@ -63,6 +63,11 @@ void GameScene::createHud(eng::Menu* menu) {
     eng::Sprite* hud = makeSprite("GameBG.png");
     const eng::Size size = hud->getContentSize();
     hud->setPosition(m_winSize.width / 2, m_winSize.height - size.height / 2 - HUD_BAND);
+    // Drawn one point wider on each side, like the top bar: where a window's
+    // scale leaves the screen's last pixel column only partly on the
+    // playfield, the strip still covers it. Only the drawing is widened: the
+    // strip's own size places its counters, as recorded battles expect.
+    hud->setScaleX((m_winSize.width + 2) / size.width);
     addChild(hud, Z_HUD);
 
     m_pHPBar = makeBar();

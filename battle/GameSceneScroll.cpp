@@ -6,6 +6,40 @@
 
 #include <algorithm>
 
+namespace {
+
+/// How a cloud family sets a cloud off again once it has left at the
+/// bottom: a speed of `fSpeed` to twice that (points per second), a scale of
+/// `fScale` to twice that, a quarter turn drawn from four, anywhere across;
+/// high clouds start just above the screen, low ones up to a screen higher.
+struct CLOUD_FAMILY {
+    float fSpeed;
+    float fScale;
+    bool bScattered;
+};
+constexpr CLOUD_FAMILY HIGH_CLOUDS{300, 1.5f, false};
+constexpr CLOUD_FAMILY LOW_CLOUDS{100, 0.25f, true};
+
+/// Moves `cloud` on by `dt`; true when it left at the bottom and was set off
+/// again above a screen of `win`.
+bool drift(CLOUD_DATA& cloud, float dt, const CLOUD_FAMILY& family, eng::Size win) {
+    eng::Sprite* sprite = cloud.sprite;
+    sprite->setPosition(sprite->getPosition() + cloud.direction * cloud.speed * dt);
+    const float height = sprite->getContentSize().height;
+    if (sprite->getPositionY() >= -height / 2)
+        return false;
+    // The draws come in this order: speed, scale, turn, across, then height.
+    cloud.speed = family.fSpeed + family.fSpeed * CommonUtil::getRandom();
+    sprite->setScale(family.fScale + family.fScale * CommonUtil::getRandom());
+    sprite->setRotation(90.0f * CommonUtil::getRandomIndex(4));
+    const float x = win.width * CommonUtil::getRandom();
+    const float y = family.bScattered ? win.height * CommonUtil::getRandom() : 0.0f;
+    sprite->setPosition(x, y + win.height + height);
+    return true;
+}
+
+} // namespace
+
 void GameScene::moveMap(float dt) {
     if (m_vMapTiles.empty())
         return;
@@ -32,34 +66,13 @@ void GameScene::moveCloud(float dt) {
         CLOUD_DATA& cloud = m_vHighClouds[i];
         if (!cloud.active)
             continue;
-        eng::Sprite* sprite = cloud.sprite;
-        sprite->setPosition(sprite->getPosition() + cloud.direction * cloud.speed * dt);
-        const float height = sprite->getContentSize().height;
-        if (sprite->getPositionY() < -height / 2) {
-            cloud.speed = 300 + 300 * CommonUtil::getRandom();
-            sprite->setScale(1.5f + 1.5f * CommonUtil::getRandom());
-            sprite->setRotation(90.0f * CommonUtil::getRandomIndex(4));
-            const float x = m_winSize.width * CommonUtil::getRandom();
-            sprite->setPosition(x, m_winSize.height + height);
+        if (drift(cloud, dt, HIGH_CLOUDS, m_winSize)) {
             cloud.active = false;
             m_vHighClouds[(i + 1) % m_vHighClouds.size()].active = true;
         }
         break;
     }
-
-    for (CLOUD_DATA& cloud : m_vLowClouds) {
-        if (!cloud.active)
-            continue;
-        eng::Sprite* sprite = cloud.sprite;
-        sprite->setPosition(sprite->getPosition() + cloud.direction * cloud.speed * dt);
-        const float height = sprite->getContentSize().height;
-        if (sprite->getPositionY() < -height / 2) {
-            cloud.speed = 100 + 100 * CommonUtil::getRandom();
-            sprite->setScale(0.25f + 0.25f * CommonUtil::getRandom());
-            sprite->setRotation(90.0f * CommonUtil::getRandomIndex(4));
-            const float x = m_winSize.width * CommonUtil::getRandom();
-            const float y = m_winSize.height * CommonUtil::getRandom();
-            sprite->setPosition(x, y + m_winSize.height + height);
-        }
-    }
+    for (CLOUD_DATA& cloud : m_vLowClouds)
+        if (cloud.active)
+            drift(cloud, dt, LOW_CLOUDS, m_winSize);
 }

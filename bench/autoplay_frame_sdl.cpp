@@ -1,12 +1,12 @@
 // One frame of the autoplay battle of mission 1 (seed 1), logic and drawing,
 // from frame 1800 on: the scene the web build's measuring script times in
-// the browser (bash tools/web.sh measure), here drawn by the desktop
-// renderer into memory (SDL's software renderer, as on a machine without a
-// GPU). Run by hand: `bench_autoplay_frame_sdl`.
+// the browser (bash tools/web.sh measure), here drawn as the game window
+// draws it without a GPU (see bench/window_frame.h). Run by hand:
+// `bench_autoplay_frame_sdl`.
 
 #include "app/GameApp.h"
+#include "bench/window_frame.h"
 #include "common/Random.h"
-#include "engine/desktop.h"
 #include "engine/headless.h"
 
 #include <benchmark/benchmark.h>
@@ -24,13 +24,20 @@ void BM_AutoplayBattleFrame(benchmark::State& state) {
     eng::HeadlessPlatform platform(kFirstFrame);
     GameApp app(GameApp::Launch{1, 0, true});
     platform.run(app);
-    eng::OffscreenFrame frame(480, 800);
+    bench::WindowFrame frame;
+    if (!frame.renderer()) {
+        state.SkipWithError("no software frame");
+        return;
+    }
     eng::Director& director = eng::Director::get();
     director.setRenderer(frame.renderer());
-    director.stepFrame(1.0f / 60); // textures made on first sight, not in the timed frames
+    // Textures and copies made on first sight, not in the timed frames.
+    director.stepFrame(1.0f / 60);
+    director.stepFrame(1.0f / 60);
     size_t quads = 0;
     for (auto _ : state) {
         director.stepFrame(1.0f / 60);
+        frame.finish();
         quads += director.lastFrame().quads().size();
     }
     state.counters["quads"] =

@@ -3,12 +3,13 @@
 # unless told otherwise), pinned to a few cores, while the autoplay pilot
 # flies a mission: CPU per shown frame from /proc, peak memory (VmHWM), the
 # intervals between presented frames (the renderer's present log), texture
-# switches per frame; and a headless mission's whole-process time and peak
-# memory, screenshot included. As a yardstick, Debian's chromium-bsu (a
-# scrolling shooter on OpenGL, here Mesa's software rasteriser) runs its
-# title screen in a 512 x 384 window under the same conditions in the same
-# run, its frames counted by bench/swap_log.c; the game's CPU per frame is
-# also given as a share of it. Prints one table.
+# switches, draw calls and scaled copies made per frame; and a headless
+# mission's whole-process time and peak memory, screenshot included. As a
+# yardstick, Debian's chromium-bsu (a scrolling shooter on OpenGL, here
+# Mesa's software rasteriser) runs its title screen in a 512 x 384 window
+# under the same conditions in the same run, its frames counted by
+# bench/swap_log.c; the game's CPU per frame is also given as a share of it.
+# Prints one table.
 #
 #   bench/measure_window.sh [--build DIR] [--missions "1 7"] [--warmup S]
 #                           [--duration S] [--cpus 0,1] [--seed N]
@@ -148,8 +149,9 @@ def window_run(mission):
             if line.startswith("desktop: ") and " renderer" in line:
                 run["renderer"] = line.split(", ")[-1].strip()
     shown = len(run["rows"])
-    for key, field in (("switches", 1), ("draws", 2)):
-        run[key] = sum(int(r[field]) for r in run["rows"]) / shown if shown else float("nan")
+    for key, field in (("switches", 1), ("draws", 2), ("copies", 4)):
+        values = [int(r[field]) for r in run["rows"] if len(r) > field]
+        run[key] = sum(values) / len(values) if values else float("nan")
     return run
 
 
@@ -220,6 +222,8 @@ print(f"| intervals > 20 ms / > 25 ms a minute | "
 print(f"| texture switches / draw calls per frame | "
       + " ; ".join(f"{runs[m]['switches']:.1f} / {runs[m]['draws']:.1f}" for m in missions)
       + " | low |")
+print(f"| scaled copies made per frame (pictures scaled while drawing) | "
+      + " ; ".join(f"{runs[m]['copies']:.2f}" for m in missions) + " | few |")
 print(f"| headless mission 1, whole process | {head['seconds']:.2f} s, {head['mb']:.0f} MB"
       f"{'' if head['shot'] else ' (no screenshot written)'} | <= 16 MB, screenshot included |")
 EOF

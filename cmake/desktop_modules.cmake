@@ -6,7 +6,7 @@ pkg_check_modules(SDL2_PICTURES REQUIRED IMPORTED_TARGET sdl2 SDL2_image)
 set_target_properties(korvanta PROPERTIES ENABLE_EXPORTS ON)
 
 add_library(korvanta_window MODULE app/desktop/WindowModule.cpp ${ENGINE_SDL_SOURCES})
-target_link_libraries(korvanta_window PRIVATE PkgConfig::SDL2)
+target_link_libraries(korvanta_window PRIVATE PkgConfig::SDL2 PkgConfig::ALSA)
 # The offscreen frame and what it draws with: the backend without its window,
 # display, pacing, input, sound and browser (a new drawing file comes in by itself).
 set(ENGINE_SDL_SHOT_SOURCES ${ENGINE_SDL_SOURCES})

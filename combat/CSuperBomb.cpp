@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int MAX_FRAMES = 32;
+constexpr int ENDLESS_LEVEL = 8;
 constexpr float FRAME_TIME = 0.1f; // seconds per explosion frame
 constexpr float SIDE_BLAST_OFFSET = 50.0f;
 constexpr float SIDE_BLAST_SCALE = 2.0f;
@@ -95,9 +96,9 @@ void CSuperBomb::runExplode() {
 void CSuperBomb::damageLayer(eng::Node* layer) {
     const int level = CGlobalData::getSingleton().getCurLevelData().nLevel;
     const TARGET_TABLE& table = TARGET_TABLE::get();
-    // Missions 2 to 7 only: mission 1's boss (a wave of commandos) and the
-    // endless mission's bosses are out of the bomb's reach.
-    const TARGET_CALLS* boss = level >= 2 && level <= 7 ? table.forBoss(level) : nullptr;
+    // Mission 1's boss (a wave of commandos) and the endless mission's
+    // bosses are out of the bomb's reach.
+    const TARGET_CALLS* boss = level != ENDLESS_LEVEL ? table.forChild(TAG_BOSS, level) : nullptr;
     const eng::Rect at = getBoundingBox(); // no content: the explosion point
     // A copy: dying enemies add explosions, badges and pickups to the layer.
     // Every target is damaged in the layer's child order, as the drops and

@@ -5,6 +5,7 @@
 
 #include "combat/CBullet.h"
 #include "combat/Tags.h"
+#include "combat/TargetLists.h"
 #include "common/GameMath.h"
 #include "common/Random.h"
 #include "enemies/CEnemySprite.h"
@@ -28,6 +29,16 @@ constexpr float kRocketSpeed = 250.0f;
 constexpr int kEscortPaths = 15;
 constexpr int kEscortKinds = 4;
 constexpr float kEscortSpawnTime = 4.0f;
+constexpr int kFanShots = 8;
+constexpr float kFanSpeed = 150.0f;
+constexpr int kFanZ = 30;
+constexpr float kRingInterval = 2.0f;
+constexpr int kRingShots = 8;
+constexpr float kRingSpeed = 300.0f;
+constexpr int kRingZ = 35;
+constexpr float kLaserSpeed = 150.0f;
+/// A turret's laser leaves it this far from its pivot (points, turret pointing down).
+constexpr float kTurretMuzzle = 56.0f;
 
 // A draw of int(n x r) kept below n: r reaches 1.0 only through rounding,
 // and path 15 would leave an escort hanging in the sky for ever.
@@ -50,22 +61,29 @@ bool isEndless() {
     return CGlobalData::getSingleton().getCurLevelData().nLevel == ENDLESS_LEVEL;
 }
 
-int poolHP(int normal, int endlessBase) {
-    if (!isEndless())
-        return normal;
+int poolHP(const BOSS_POOL& pool) {
+    if (!isEndless() || pool.nEndlessBase == 0)
+        return pool.nHP;
     // (n x 0.4 + 1) x base = base + 2 n base / 5, kept in whole numbers so
     // that 1.8 x 8000 is 14400 and not 14399; a very long run stops growing
     // at the largest pool an int holds.
+    const long long base = pool.nEndlessBase;
     const long long beaten = std::max(0, CGlobalData::getSingleton().getEndlessNum());
-    const long long hp = endlessBase + 2 * beaten * endlessBase / 5;
+    const long long hp = base + 2 * beaten * base / 5;
     return static_cast<int>(std::min<long long>(hp, std::numeric_limits<int>::max()));
 }
 
-void escortUpdate(eng::Node* boss, float& timer, float dt) {
+bool tick(float& timer, float dt, float interval) {
     timer += dt;
-    if (timer <= ESCORT_INTERVAL)
-        return;
+    if (timer <= interval)
+        return false;
     timer = 0;
+    return true;
+}
+
+void escortUpdate(eng::Node* boss, float& timer, float dt) {
+    if (!tick(timer, dt, ESCORT_INTERVAL))
+        return;
     eng::Node* layer = boss->getParent();
     CGlobalData& global = CGlobalData::getSingleton();
     FLY_DATA fly;
@@ -100,18 +118,6 @@ void startFlash(eng::Sprite* part, bool& baseNormal) {
     baseNormal = false;
 }
 
-eng::Sprite* addPart(eng::Node* boss, const char* frame, float fx, float fy, int z) {
-    eng::Sprite* part = eng::Sprite::createWithSpriteFrameName(frame);
-    if (!part) {
-        eng::logOnce("boss: missing part frame %s", frame);
-        part = eng::Sprite::create();
-    }
-    const eng::Size size = boss->getContentSize();
-    part->setPosition(size.width * fx, size.height * fy);
-    boss->addChild(part, z);
-    return part;
-}
-
 void showDamaged(eng::Sprite* part, const char* frame) {
     if (!part)
         return;
@@ -131,6 +137,8 @@ eng::Vec2 partPos(const eng::Node* boss, const eng::Node* part) {
 }
 
 eng::Rect partBox(const eng::Node* boss, const eng::Node* part) {
+    if (!part)
+        return {};
     const eng::Size size = boss->getContentSize();
     const eng::Vec2 shift = boss->getPosition() - eng::Vec2{size.width / 2, size.height / 2};
     eng::Rect box = part->getBoundingBox();
@@ -188,6 +196,39 @@ void fireRing(eng::Node* layer, int count, float speed, int attack, eng::Vec2 po
 void fireRocket(eng::Node* layer, int attack, eng::Vec2 direction, eng::Vec2 pos, int z) {
     fire(layer, shotData(BULLET_TRACK_ROCKET, kRocketSpeed, direction, attack), BULLET_TRACK_ROCKET,
          pos, z);
+}
+
+void fireFan(eng::Node* layer, int attack, eng::Vec2 muzzle) {
+    for (int i = 0; i < kFanShots; ++i) {
+        const eng::Vec2 dir = eng::Vec2{i * 1.6f / 7 - 0.8f, -1}.normalized();
+        fire(layer, shotData(BULLET_03, kFanSpeed, dir, attack), BULLET_03, muzzle, kFanZ);
+    }
+}
+
+void ringUpdate(eng::Node* boss, float& timer, float dt, int attack) {
+    if (!tick(timer, dt, kRingInterval))
+        return;
+    const eng::Vec2 pos = boss->getPosition();
+    fireRing(boss->getParent(), kRingShots, kRingSpeed, attack,
+             {pos.x, pos.y - 0.034f * boss->getContentSize().height}, kRingZ);
+}
+
+void aimTurret(eng::Node* gun, eng::Vec2 pivot, eng::Node* layer) {
+    eng::Node* player = findPlayer(layer);
+    if (!gun || !player)
+        return;
+    gun->runAction(eng::RotateTo::create(AIM_TIME, aimRotation(pivot, player->getPosition())));
+}
+
+void fireTurretLaser(eng::Node* layer, const eng::Node* gun, eng::Vec2 pivot, int attack, int z) {
+    if (!gun)
+        return;
+    const float rotation = gun->getRotation();
+    const eng::Vec2 muzzle = pivot + turnCW({0, -kTurretMuzzle}, rotation);
+    if (eng::Node* laser =
+            fire(layer, shotData(BULLET_LASER, kLaserSpeed, turnCW({0, -1}, rotation), attack),
+                 BULLET_LASER, muzzle, z))
+        laser->setRotation(rotation);
 }
 
 eng::Rect lowerHalf(const eng::Node* part) {

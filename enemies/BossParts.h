@@ -1,12 +1,12 @@
 #pragma once
-// What the bosses and the drones share: their factories and start-up, hit
-// points of the endless mission, escorts, hit flashes, part sprites and their
-// damaged frames, shots, aiming, the chains of blasts and the removal. The
-// machine bosses keep their shared fields in a CBossCore; these helpers work
-// on what they are handed.
+// What the bosses and the drones share: their factories, hit points of the
+// endless mission, escorts, hit flashes, damaged frames, shots, aiming, the
+// chains of blasts and the removal. The machine bosses keep their shared
+// fields in a CBossCore; these helpers work on what they are handed.
 
 #include "combat/BulletTypes.h"
 #include "engine/engine.h"
+#include "state/GameTypes.h"
 
 #include <functional>
 #include <utility>
@@ -29,6 +29,8 @@ constexpr int PART_BLASTS = 11;
 constexpr float REMOVE_DELAY = 1.0f;
 /// Mission number of the endless mission.
 constexpr int ENDLESS_LEVEL = 8;
+/// Seconds a turret (or a drone) takes to turn toward the fighter.
+constexpr float AIM_TIME = 0.5f;
 /// The heads-up band the bosses' stations keep clear of (points).
 constexpr float HUD_BAND = 75.0f;
 constexpr eng::Color3 HIT_RED{255, 0, 0};
@@ -49,12 +51,14 @@ template <class T, class... Args> T* createBossNode(T* node, int tag, Args&&... 
 /// The empty sprite the blasts play on, centred on `node` above its parts.
 eng::Sprite* addEffect(eng::Node* node);
 
-/// Hit points of a pool: `normal`, or in the endless mission the integer part
-/// of (bosses beaten x 0.4 + 1) x `endlessBase`.
-int poolHP(int normal, int endlessBase);
+/// Hit points of `pool`: its own, or in the endless mission the integer part
+/// of (bosses beaten x 0.4 + 1) x its endless base (where it has one).
+int poolHP(const BOSS_POOL& pool);
 /// True while the endless mission runs.
 bool isEndless();
 
+/// Adds dt to `timer`; true (and `timer` starts again) once it passes `interval`.
+bool tick(float& timer, float dt, float interval);
 /// Adds dt to `timer`; after 3 s resets it and launches one escort aircraft
 /// into the parent of `boss`.
 void escortUpdate(eng::Node* boss, float& timer, float dt);
@@ -64,12 +68,10 @@ bool flashEnded(float dt, float& flashTime, bool& baseNormal);
 /// A hit turns `part` red unless a flash already shows (or there is no part).
 void startFlash(eng::Sprite* part, bool& baseNormal);
 
-/// A part sprite of `frame` placed at (fx, fy) of `boss`'s content size and
-/// added as its child; an empty sprite (one log line) when the frame is missing.
-eng::Sprite* addPart(eng::Node* boss, const char* frame, float fx, float fy, int z = 0);
 /// Shows the damaged frame of a part: `frame`'s "_01.png" ending becomes "_02.png".
 void showDamaged(eng::Sprite* part, const char* frame);
-/// A part's box moved into the battle layer: part box + (boss x - cw/2, boss y - ch/2).
+/// A part's box moved into the battle layer: part box + (boss x - cw/2, boss y - ch/2);
+/// the empty rectangle without a part.
 eng::Rect partBox(const eng::Node* boss, const eng::Node* part);
 /// A part's position in battle-layer coordinates, by the same rule.
 eng::Vec2 partPos(const eng::Node* boss, const eng::Node* part);
@@ -91,6 +93,16 @@ eng::Node* fire(eng::Node* layer, const BULLET_DATA& data, int picture, eng::Vec
 void fireRing(eng::Node* layer, int count, float speed, int attack, eng::Vec2 pos, int z);
 /// A homing rocket (speed 250) starting along `direction`.
 void fireRocket(eng::Node* layer, int attack, eng::Vec2 direction, eng::Vec2 pos, int z);
+/// A fan of 8 shots (speed 150) spread from down-left to down-right, at z 30.
+void fireFan(eng::Node* layer, int attack, eng::Vec2 muzzle);
+/// Every 2 s (by `timer`) a ring of 8 shots (speed 300) from just below the
+/// centre of `boss` (0.034 of its height), at z 35.
+void ringUpdate(eng::Node* boss, float& timer, float dt, int attack);
+/// Turns `gun`, pivoting at `pivot` in the battle layer `layer`, toward the
+/// fighter in 0.5 s (nothing without a gun or a fighter).
+void aimTurret(eng::Node* gun, eng::Vec2 pivot, eng::Node* layer);
+/// A laser (speed 150) along `gun`, pivoting at `pivot`, from its muzzle.
+void fireTurretLaser(eng::Node* layer, const eng::Node* gun, eng::Vec2 pivot, int attack, int z);
 
 /// Plays `blasts` explosions on `effect`, moving it in 0.1 s to a random point
 /// of `area` (in the effect's parent's coordinates) between two, then calls

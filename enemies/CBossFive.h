@@ -9,22 +9,12 @@
 
 class CBossFive : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,
-        STATE_TRANSITION1 = 3,
-        STATE_STAGE2 = 4,
-        STATE_TRANSITION2 = 5,
-        STATE_STAGE3 = 6,
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 400.0f;
-    static constexpr float CONTENT_HEIGHT = 283.0f;
+    /// Values of m_core.m_nState: stages 1 to 3 and their transitions.
+    using enum CBossCore::BOSS_STATES;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
     static CBossFive* createBoss();
-    ~CBossFive() override;
+    ~CBossFive() override = default;
 
     bool createSprite();
     /// Builds the body and starts the entry.
@@ -52,10 +42,13 @@ public:
     int getHP() const { return m_core.m_nHP; }
 
 private:
-    CBossFive();
+    CBossFive() = default;
+    /// The part fields, in the order of the catalogue's parts after the base.
+    std::array<eng::Sprite**, 5> parts() {
+        return {&m_pBody01, &m_pBody02, &m_pBody03, &m_pBody04, &m_pGun};
+    }
     void startTurret();
     void rockets(float dt, float x1, float x2, eng::Vec2 direction);
-    void endFlash();
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -65,5 +58,4 @@ private:
     eng::Sprite* m_pBody03 = nullptr;
     eng::Sprite* m_pBody04 = nullptr;
     eng::Sprite* m_pGun = nullptr; // the laser turret
-    float m_fEscortTimer = 0;
 };

@@ -9,20 +9,12 @@
 
 class CBossFour : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,
-        STATE_TRANSITION1 = 3,
-        STATE_STAGE2 = 4,
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 404.0f;
-    static constexpr float CONTENT_HEIGHT = 290.0f;
+    /// Values of m_core.m_nState: stages 1 and 2 and the transition between.
+    using enum CBossCore::BOSS_STATES;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
     static CBossFour* createBoss();
-    ~CBossFour() override;
+    ~CBossFour() override = default;
 
     bool createSprite();
     /// Builds the body and starts the entry.
@@ -50,8 +42,11 @@ public:
     const BULLET_DATA& getBulletData() const { return m_bulletData; }
 
 private:
-    CBossFour();
-    void endFlash();
+    CBossFour() = default;
+    /// The part fields, in the order of the catalogue's parts after the base.
+    std::array<eng::Sprite**, 5> parts() {
+        return {&m_pBody01, &m_pBody02, &m_pBody03Left, &m_pBody03Right, &m_pBody03Bottom};
+    }
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -64,5 +59,4 @@ private:
     float m_fRingTimer = 0; // seconds since the last ring
     int m_nFireIndex = 0;
     BULLET_DATA m_bulletData;
-    float m_fEscortTimer = 0;
 };

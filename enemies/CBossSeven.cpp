@@ -15,18 +15,8 @@ constexpr float kFanGap = 2.0f; // seconds between stage-one fans
 constexpr float kRocketInterval = 2.0f;
 constexpr int kFanAttack = 20;
 constexpr int kRocketAttack = 30;
-/// Drone stations from the carrier's centre, in fractions of its content size.
-constexpr eng::Vec2 kDroneOffsets[CBossSeven::DRONE_COUNT] = {
-    {-0.35f, 0.15f}, {-0.15f, 0.15f}, {0.15f, 0.15f}, {0.35f, 0.15f}, {0, 0.165f}};
-
-eng::Vec2 droneOffset(int i) {
-    return {kDroneOffsets[i].x * CBossSeven::CONTENT_WIDTH,
-            kDroneOffsets[i].y * CBossSeven::CONTENT_HEIGHT};
-}
 
 } // namespace
-
-CBossSeven::CBossSeven() = default;
 
 CBossSeven::~CBossSeven() = default;
 
@@ -35,8 +25,7 @@ CBossSeven* CBossSeven::createBoss() {
 }
 
 bool CBossSeven::createSprite() {
-    return m_core.createSprite(
-        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
+    return m_core.createSprite(this, BOSS_07, [this](float dt) { bossUpdate(dt); });
 }
 
 std::array<const eng::WeakRef<CDrone>*, CBossSeven::DRONE_COUNT> CBossSeven::drones() const {
@@ -49,44 +38,41 @@ CDrone* CBossSeven::getDrone(int i) const {
 
 void CBossSeven::onEnter() {
     eng::Node::onEnter();
-    if (m_core.m_nState != 0)
+    if (!m_core.buildBody(this, parts()))
         return;
     const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
-    setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
-    setAnchorPoint({0.5f, 0.5f});
-    setPosition(w / 2, -CONTENT_HEIGHT / 2);
-    m_core.m_pBase = addPart(this, "Boss07_Base.png", 0.5f, 0.5f);
-    m_pCoreGun = addPart(this, "Boss07_Gun02_01.png", 0.5f, 0);
-    m_pCoreGun->setPositionY(0.034f * m_core.m_pBase->getContentSize().height);
-    m_core.m_pEffect = addEffect(this);
+    // Just below the screen.
+    setPosition(w / 2, -getContentSize().height / 2);
 
-    // The carrier and its drones rise together into formation.
+    // The carrier and its drones rise together into formation; a drone's
+    // station is a share of the carrier's size from its centre.
     const eng::Vec2 station{w / 2, 0.8f * h - HUD_BAND};
+    const eng::Size size = getContentSize();
+    const std::vector<eng::Vec2>& stations = m_core.data().vDroneStations;
     eng::Node* layer = getParent();
     eng::WeakRef<CDrone>* slots[] = {&m_pDrone1, &m_pDrone2, &m_pDrone3, &m_pDrone4, &m_pDrone5};
-    for (int i = 0; i < DRONE_COUNT && layer; ++i) {
+    for (size_t i = 0; i < DRONE_COUNT && i < stations.size() && layer; ++i) {
         CDrone* drone = CDrone::createDrone();
         if (!drone)
             continue;
-        drone->setPosition(getPosition() + droneOffset(i));
+        const eng::Vec2 offset{stations[i].x * size.width, stations[i].y * size.height};
+        drone->setPosition(getPosition() + offset);
         layer->addChild(drone, BOSS_Z);
         drone->runAction(eng::Sequence::create({eng::Delay::create(3.0f),
-                                                eng::MoveTo::create(2.5f, station + droneOffset(i)),
+                                                eng::MoveTo::create(2.5f, station + offset),
                                                 eng::Delay::create(3.0f)}));
         *slots[i] = drone;
     }
     runAction(eng::Sequence::create({eng::Delay::create(3.0f), eng::MoveTo::create(2.5f, station),
                                      eng::Delay::create(3.0f),
                                      eng::CallFunc::create([this] { bossCallback(); })}));
-    m_core.m_nHP = poolHP(10000, 4000);
     m_core.enter(m_pCoreGun->getColor());
 }
 
 void CBossSeven::onExit() {
     removeDrones();
-    removeAllChildren(true);
-    m_core.m_pBase = m_core.m_pEffect = m_pCoreGun = m_pCurPart = nullptr;
-    unschedule("bossUpdate");
+    m_core.leave(this, parts());
+    m_pCurPart = nullptr;
     eng::Node::onExit();
 }
 
@@ -108,48 +94,41 @@ bool CBossSeven::allDronesDead() const {
 
 void CBossSeven::bossUpdate(float dt) {
     if (m_core.m_nState == STATE_STAGE2) {
-        m_core.m_fStageTimer += dt;
-        if (m_core.m_fStageTimer > kRocketInterval) {
-            m_core.m_fStageTimer = 0;
+        if (tick(m_core.m_fStageTimer, dt, kRocketInterval))
             fireRocket(getParent(), kRocketAttack, {-1, 0}, getPosition(), 31);
-        }
         if (allDronesDead()) {
             m_core.m_nState = STATE_DYING;
-            m_core.m_nPhase = 7;
+            m_core.m_nPhase = CBossCore::PHASE_DYING;
             m_pCurPart = m_core.m_pBase;
             runEffect();
         }
     }
-    m_core.flashUpdate(dt);
-    escortUpdate(this, m_fEscortTimer, dt);
+    m_core.update(this, dt);
 }
 
 void CBossSeven::fireTarget() {
-    const eng::Vec2 muzzle = getPosition() - eng::Vec2{0, CONTENT_HEIGHT / 2};
-    for (int i = 0; i < 8; ++i) {
-        const eng::Vec2 dir = eng::Vec2{i * 1.6f / 7 - 0.8f, -1}.normalized();
-        fire(getParent(), shotData(BULLET_03, 150, dir, kFanAttack), BULLET_03, muzzle, 30);
-    }
+    fireFan(getParent(), kFanAttack, getPosition() - eng::Vec2{0, getContentSize().height / 2});
 }
 
 bool CBossSeven::isCheck() const {
     // Without a hittable part the box is empty, and an empty box at the
     // origin would still touch a shot there.
-    return (m_core.m_nState == STATE_STAGE1 || m_core.m_nState == STATE_STAGE2) && m_pCurPart;
+    return m_core.isFighting() && m_pCurPart;
 }
 
 eng::Rect CBossSeven::getCurBoundbox() const {
-    return m_pCurPart ? partBox(this, m_pCurPart) : eng::Rect{};
+    return partBox(this, m_pCurPart);
 }
 
 void CBossSeven::underAttack(int damage) {
     if (m_core.m_nState != STATE_STAGE1 && m_core.m_nState != STATE_STAGE2)
         return;
-    m_core.startFlash(m_pCoreGun);
-    if (m_core.m_nState != STATE_STAGE1)
+    // The central gun flashes in both stages but takes damage in the first only.
+    if (m_core.m_nState != STATE_STAGE1) {
+        m_core.startFlash({m_pCoreGun});
         return;
-    m_core.m_nHP -= damage;
-    if (m_core.m_nHP >= 1)
+    }
+    if (!m_core.takeHit({m_pCoreGun}, damage))
         return;
     m_core.m_nState = STATE_TRANSITION1;
     m_core.m_nHP = 0;
@@ -160,23 +139,15 @@ void CBossSeven::underAttack(int damage) {
         m_pCoreGun->setVisible(false);
 }
 
-void CBossSeven::endFlash() {
-    if (m_pCoreGun)
-        m_pCoreGun->setColor(m_core.m_savedColor);
-}
-
 void CBossSeven::runEffect() {
     m_core.runEffect(this, lowerHalf(m_pCurPart), PART_BLASTS, [this] { effectCallback(); });
 }
 
 void CBossSeven::effectCallback() {
-    if (m_core.m_nState == STATE_TRANSITION1) {
-        m_pCurPart = nullptr;
-        bossCallback();
-    } else if (m_core.m_nState == STATE_DYING) {
+    if (m_core.m_nState == STATE_DYING)
         removeDrones();
-        hideThenRemove(this, [this] { removeSelf(); });
-    }
+    m_core.effectDone(
+        this, m_pCurPart, [this] { bossCallback(); }, [this] { removeSelf(); });
 }
 
 void CBossSeven::bossCallback() {
@@ -184,8 +155,7 @@ void CBossSeven::bossCallback() {
         m_pCurPart = m_pCoreGun;
         m_core.m_pMoveAction = runAction(eng::RepeatForever::create(eng::Sequence::create(
             {eng::Delay::create(kFanGap), eng::CallFunc::create([this] { fireTarget(); })})));
-        m_core.m_nPhase = 6;
-        m_core.m_nState = STATE_STAGE1;
+        m_core.beginFight();
     } else if (m_core.m_nState == STATE_TRANSITION1) {
         m_core.m_nState = STATE_STAGE2;
     }

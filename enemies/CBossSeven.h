@@ -12,16 +12,10 @@ class CDrone;
 
 class CBossSeven : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,      ///< the central gun can be hit
-        STATE_TRANSITION1 = 3, ///< the central gun explodes
-        STATE_STAGE2 = 4,      ///< waiting for the drones to fall
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 440.0f;
-    static constexpr float CONTENT_HEIGHT = 352.0f;
+    /// Values of m_core.m_nState: in stage one the central gun can be hit;
+    /// the transition is its explosion; in stage two the carrier waits for
+    /// the drones to fall.
+    using enum CBossCore::BOSS_STATES;
     static constexpr int DRONE_COUNT = 5;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
@@ -55,11 +49,12 @@ public:
     CDrone* getDrone(int i) const;
 
 private:
-    CBossSeven();
+    CBossSeven() = default;
+    /// The part fields, in the order of the catalogue's parts after the base.
+    std::array<eng::Sprite**, 1> parts() { return {&m_pCoreGun}; }
     std::array<const eng::WeakRef<CDrone>*, DRONE_COUNT> drones() const;
     bool allDronesDead() const;
     void removeDrones();
-    void endFlash();
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -71,5 +66,4 @@ private:
     eng::WeakRef<CDrone> m_pDrone5;
     eng::Sprite* m_pCoreGun = nullptr;
     eng::Sprite* m_pCurPart = nullptr; // the central gun, none, then the base
-    float m_fEscortTimer = 0;
 };

@@ -8,20 +8,12 @@
 
 class CBossSix : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,
-        STATE_TRANSITION1 = 3,
-        STATE_STAGE2 = 4,
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 400.0f;
-    static constexpr float CONTENT_HEIGHT = 275.0f;
+    /// Values of m_core.m_nState: stages 1 and 2 and the transition between.
+    using enum CBossCore::BOSS_STATES;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
     static CBossSix* createBoss();
-    ~CBossSix() override;
+    ~CBossSix() override = default;
 
     bool createSprite();
     /// Builds the body and starts the entry.
@@ -51,10 +43,12 @@ public:
     int getHP() const { return m_core.m_nHP; }
 
 private:
-    CBossSix();
-    void setFlashColor(eng::Color3 color);
-    /// Gives the three flashing parts their own colour again.
-    void endFlash();
+    CBossSix() = default;
+    /// The part fields, in the order of the catalogue's parts after the base.
+    std::array<eng::Sprite**, 8> parts() {
+        return {&m_pHitBox,     &m_pBody01,      &m_pBody02,  &m_pBody03,
+                &m_pBody04Left, &m_pBody04Right, &m_pGunLeft, &m_pGunRight};
+    }
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -71,5 +65,4 @@ private:
     eng::WeakRef<eng::Action> m_pFireAction; // the stage-one spreads
     eng::WeakRef<eng::Action> m_pLockAction; // the turrets
     float m_fRingTimer = 0;
-    float m_fEscortTimer = 0;
 };

@@ -10,22 +10,12 @@
 
 class CBossThree : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,
-        STATE_TRANSITION1 = 3,
-        STATE_STAGE2 = 4,
-        STATE_TRANSITION2 = 5,
-        STATE_STAGE3 = 6,
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 525.0f;
-    static constexpr float CONTENT_HEIGHT = 429.0f;
+    /// Values of m_core.m_nState: stages 1 to 3 and their transitions.
+    using enum CBossCore::BOSS_STATES;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
     static CBossThree* createBoss();
-    ~CBossThree() override;
+    ~CBossThree() override = default;
 
     bool createSprite();
     /// Builds the body and starts the entry.
@@ -54,12 +44,12 @@ public:
     const BULLET_DATA& getBulletData() const { return m_bulletData; }
 
 private:
-    CBossThree();
-    void stage1Update(float dt);
+    CBossThree() = default;
+    /// The part fields, in the order of the catalogue's parts after the base.
+    std::array<eng::Sprite**, 4> parts() {
+        return {&m_pBody01, &m_pBody02, &m_pBody03, &m_pBody04};
+    }
     void rocketUpdate(float dt, eng::Vec2 direction);
-    /// Gives the flashing part its own colour again.
-    void endFlash();
-    eng::Node* layer() const { return getParent(); }
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -70,5 +60,4 @@ private:
     eng::Sprite* m_pBody04 = nullptr;
     int m_nFireIndex = 0; // step of the sweeping gun
     BULLET_DATA m_bulletData;
-    float m_fEscortTimer = 0;
 };

@@ -11,9 +11,6 @@ namespace {
 
 using namespace boss_parts;
 
-constexpr const char* kWingL = "Boss02_WL02_01.png";
-constexpr const char* kWingR = "Boss02_WR02_01.png";
-constexpr int kHP = 7500; // both stages; not scaled in the endless mission
 constexpr int kAttack = 10;
 constexpr float kRingRest = 5.0f; // seconds between two salvoes of rings
 constexpr float kRingGap = 0.5f;  // seconds between the rings of a salvo
@@ -28,54 +25,34 @@ constexpr float kWingSpread = 43.0f;
 constexpr eng::Vec2 kMuzzleL{-10, -28};
 constexpr eng::Vec2 kMuzzleR{10, -28};
 constexpr int kStubZ = -1;
-constexpr int kWingZ = 33;
 
 } // namespace
-
-CBossTwo::CBossTwo() = default;
-
-CBossTwo::~CBossTwo() = default;
 
 CBossTwo* CBossTwo::createBoss() {
     return createBossNode(new CBossTwo(), TAG_BOSS);
 }
 
 bool CBossTwo::createSprite() {
-    return m_core.createSprite(
-        this, [this](float dt) { bossUpdate(dt); }, [this] { endFlash(); });
+    return m_core.createSprite(this, BOSS_02, [this](float dt) { bossUpdate(dt); });
 }
 
 void CBossTwo::onEnter() {
     eng::Node::onEnter();
-    if (m_core.m_nState != 0)
+    // The wing guns start folded on the centre line, held by the weak wing
+    // fields like the free wings that replace them.
+    eng::Sprite* wingL = nullptr;
+    eng::Sprite* wingR = nullptr;
+    if (!m_core.buildBody(this, std::array{&m_pPropeller, &wingL, &wingR}))
         return;
     const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
-    setContentSize({CONTENT_WIDTH, CONTENT_HEIGHT});
-    setAnchorPoint({0.5f, 0.5f});
-    m_core.m_pBase = addPart(this, "Boss02_Base.png", 0.5f, 0.5f, BOSS_Z);
-    const eng::Size base = m_core.m_pBase->getContentSize();
-    m_pPropeller = eng::Sprite::createWithSpriteFrameName("Boss02_Propeller.png");
-    if (m_pPropeller) {
-        m_pPropeller->setPosition(0.5f * base.width, 0.387f * base.height);
-        m_core.m_pBase->addChild(m_pPropeller);
+    m_pWingL = wingL;
+    m_pWingR = wingR;
+    if (m_pPropeller)
         m_pPropeller->runAction(eng::RepeatForever::create(eng::RotateBy::create(0.5f, 360.0f)));
-    }
-    // The wing guns start folded on the centre line.
-    const eng::Vec2 baseCorner =
-        m_core.m_pBase->getPosition() - eng::Vec2{base.width / 2, base.height / 2};
-    const eng::Vec2 folded = baseCorner + eng::Vec2{0.5f * base.width, 0.271f * base.height};
-    for (const auto& [wing, frame] : {std::pair{&m_pWingL, kWingL}, std::pair{&m_pWingR, kWingR}}) {
-        eng::Sprite* sprite = addPart(this, frame, 0, 0, kWingZ);
-        sprite->setPosition(folded);
-        *wing = sprite;
-    }
-    m_core.m_pEffect = addEffect(this);
-    m_core.m_nHP = kHP;
     m_fShotTimer = 0.5f;
     m_fRestTimer = 0;
-    m_fEscortTimer = 0;
 
-    setPosition(w / 2, h + base.height - HUD_BAND);
+    setPosition(w / 2, h + m_core.m_pBase->getContentSize().height - HUD_BAND);
     setScale(0.2f);
     runAction(eng::Sequence::create(
         {eng::Delay::create(3.0f), eng::MoveTo::create(3.0f, {w / 2, h / 2 - HUD_BAND}),
@@ -89,11 +66,9 @@ void CBossTwo::onEnter() {
 
 void CBossTwo::onExit() {
     removeFreeWings();
-    removeAllChildren(true);
-    m_core.m_pBase = m_core.m_pEffect = m_pPropeller = m_pBlastL = m_pBlastR = nullptr;
+    m_core.leave(this, std::array{&m_pPropeller, &m_pBlastL, &m_pBlastR});
     m_pWingL.reset();
     m_pWingR.reset();
-    unschedule("bossUpdate");
     eng::Node::onExit();
 }
 
@@ -102,8 +77,7 @@ void CBossTwo::bossUpdate(float dt) {
         stage1Update(dt);
     else if (m_core.m_nState == STATE_STAGE2)
         stage2Update(dt);
-    m_core.flashUpdate(dt);
-    escortUpdate(this, m_fEscortTimer, dt);
+    m_core.update(this, dt);
     // The debug line, written when the flag changes rather than every frame.
     if (!m_bLogged || m_bLoggedNormal != m_core.m_bBaseNormal) {
         eng::log("--------m_bBaseNormal=%d", m_core.m_bBaseNormal ? 1 : 0);
@@ -159,8 +133,8 @@ void CBossTwo::stage1Fire() {
 }
 
 void CBossTwo::stage2Fire() {
-    const float half =
-        m_core.m_pBase ? m_core.m_pBase->getContentSize().height / 2 : CONTENT_HEIGHT / 2;
+    const eng::Node* body = m_core.m_pBase ? static_cast<eng::Node*>(m_core.m_pBase) : this;
+    const float half = body->getContentSize().height / 2;
     fire(getParent(), shotData(BULLET_LASER, 200, {0, -1}, kAttack), BULLET_LASER,
          getPosition() - eng::Vec2{0, half}, 30);
 }
@@ -168,7 +142,8 @@ void CBossTwo::stage2Fire() {
 void CBossTwo::flareWeapon() {
     const float w = m_core.m_winSize.width, h = m_core.m_winSize.height;
     if (m_core.m_nState == STATE_ENTERING) {
-        const float centre = m_core.m_pBase ? m_core.m_pBase->getPosition().x : CONTENT_WIDTH / 2;
+        const float centre =
+            m_core.m_pBase ? m_core.m_pBase->getPosition().x : getContentSize().width / 2;
         if (eng::Sprite* wing = m_pWingL.get())
             wing->runAction(
                 eng::MoveTo::create(1.0f, {centre - kWingSpread, wing->getPositionY()}));
@@ -218,10 +193,10 @@ void CBossTwo::playStubBlast(eng::Vec2 at) {
 void CBossTwo::breakWings() {
     eng::Sprite* left = m_pWingL.get();
     eng::Sprite* right = m_pWingR.get();
-    for (const auto& [wing, frame] : {std::pair{left, kWingL}, std::pair{right, kWingR}}) {
+    for (eng::Sprite* wing : {left, right}) {
         if (!wing)
             continue;
-        showDamaged(wing, frame);
+        m_core.showDamaged(wing);
         reorderChild(wing, kStubZ);
     }
     const eng::Vec2 stubL = (left ? left->getPosition() : eng::Vec2{}) + kMuzzleL;
@@ -241,33 +216,21 @@ eng::Rect CBossTwo::getCurBoundbox() const {
 }
 
 void CBossTwo::underAttack(int damage) {
-    if (!isCheck())
+    if (!isCheck() || !m_core.takeHit({m_core.m_pBase}, damage))
         return;
-    m_core.startFlash(m_core.m_pBase);
-    m_core.m_nHP -= damage;
-    if (m_core.m_nHP >= 1)
-        return;
-    if (m_core.m_nState == STATE_STAGE1) {
-        m_core.m_nState = STATE_TRANSITION1;
-        m_core.m_nHP = kHP;
+    if (m_core.endStage() == STATE_TRANSITION1) {
         m_core.stopMoveAction(this);
         breakWings();
         return;
     }
-    m_core.die();
     stopAllActions();
     runEffect();
 }
 
 void CBossTwo::runEffect() {
     // Six blasts over the lower half of the whole body, then straight to removal.
-    m_core.runEffect(this, {0, 0, CONTENT_WIDTH, CONTENT_HEIGHT / 2}, 6,
-                     [this] { effectCallback(); });
-}
-
-void CBossTwo::endFlash() {
-    if (m_core.m_pBase)
-        m_core.m_pBase->setColor(m_core.m_savedColor);
+    const eng::Size size = getContentSize();
+    m_core.runEffect(this, {0, 0, size.width, size.height / 2}, 6, [this] { effectCallback(); });
 }
 
 void CBossTwo::effectCallback() {

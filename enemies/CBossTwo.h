@@ -10,22 +10,14 @@
 
 class CBossTwo : public eng::Node {
 public:
-    /// Values of m_core.m_nState.
-    enum {
-        STATE_ENTERING = 1,
-        STATE_STAGE1 = 2,
-        STATE_TRANSITION1 = 3,
-        STATE_STAGE2 = 4,
-        STATE_DYING = 11,
-    };
-    static constexpr float CONTENT_WIDTH = 70.0f;
-    static constexpr float CONTENT_HEIGHT = 253.0f;
+    /// Values of m_core.m_nState: stages 1 and 2 and the transition between.
+    using enum CBossCore::BOSS_STATES;
     /// Z-order of the free wings in the battle layer.
     static constexpr int FREE_WING_Z = 31;
 
     /// A new boss with tag TAG_BOSS; auto-released. Stops the level music.
     static CBossTwo* createBoss();
-    ~CBossTwo() override;
+    ~CBossTwo() override = default;
 
     bool createSprite();
     /// Builds the body and starts the entry.
@@ -56,15 +48,13 @@ public:
     int getHP() const { return m_core.m_nHP; }
 
 private:
-    CBossTwo();
+    CBossTwo() = default;
     void stage1Update(float dt);
     void stage2Update(float dt);
     /// Shoots the wing guns off the body: stub explosions, then the free wings.
     void breakWings();
     void playStubBlast(eng::Vec2 at);
     void removeFreeWings();
-    /// Gives the base its own colour again.
-    void endFlash();
 
     CBossCore m_core; // the leading fields and what every machine boss does alike
 
@@ -77,7 +67,6 @@ private:
     eng::WeakRef<eng::Sprite> m_pWingR;
     eng::Sprite* m_pBlastL = nullptr;
     eng::Sprite* m_pBlastR = nullptr;
-    float m_fEscortTimer = 0;
     bool m_bLoggedNormal = false; // the flash flag as last written to the log
     bool m_bLogged = false;
 };

@@ -3,9 +3,9 @@
 #include "enemies/CDrone.h"
 
 #include "combat/Tags.h"
-#include "combat/TargetLists.h"
 #include "common/Random.h"
 #include "enemies/BossParts.h"
+#include "state/GlobalData.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ using namespace boss_parts;
 
 constexpr const char* kBody = "Boss07_Gun01_01.png";
 constexpr float kAnchorY = 0.76f;
-constexpr float kAimTime = 0.5f;
 constexpr int kAttack = 22;
 /// The two barrels: half the spread (degrees) and their muzzles with the
 /// drone pointing down (points from its anchor).
@@ -52,7 +51,7 @@ void CDrone::onEnter() {
     m_pBody->setPosition(CONTENT_WIDTH / 2, kAnchorY * CONTENT_HEIGHT);
     addChild(m_pBody, BOSS_Z);
     m_pEffect = addEffect(this);
-    m_nHP = poolHP(11000, 4000);
+    m_nHP = poolHP(CGlobalData::getSingleton().getDataByKind(BOSS_07).dronePool);
     m_savedColor = m_pBody->getColor();
     m_nState = STATE_ARRIVING;
     runAction(eng::Sequence::create(
@@ -75,16 +74,14 @@ void CDrone::droneCallback() {
     if (m_nState != STATE_ARRIVING)
         return;
     runAction(eng::RepeatForever::create(eng::Sequence::create(
-        {eng::Delay::create(kAimTime), eng::CallFunc::create([this] { lockTarget(); }),
-         eng::Delay::create(kAimTime), eng::CallFunc::create([this] { fireTarget(); })})));
+        {eng::Delay::create(AIM_TIME), eng::CallFunc::create([this] { lockTarget(); }),
+         eng::Delay::create(AIM_TIME), eng::CallFunc::create([this] { fireTarget(); })})));
     m_nPhase = 6;
     m_nState = STATE_FIGHTING;
 }
 
 void CDrone::lockTarget() {
-    if (eng::Node* player = findPlayer(getParent()))
-        runAction(
-            eng::RotateTo::create(kAimTime, aimRotation(getPosition(), player->getPosition())));
+    aimTurret(this, getPosition(), getParent());
 }
 
 void CDrone::fireTarget() {

@@ -5,9 +5,6 @@
 #include "frontend/SelectScene.h"
 #include "state/GlobalData.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 constexpr const char* SCREEN = "mission selection";
@@ -28,50 +25,25 @@ LevelScene* LevelScene::create() {
 bool LevelScene::init() {
     if (!eng::Layer::init())
         return false;
-    eng::Director& director = eng::Director::get();
     m_vLevelItems.clear();
-    m_vLocks.clear();
-    m_pAudio = &director.audio();
-    MenuParts::preloadSounds(*m_pAudio);
-    MenuParts::holdAtlases(m_atlases, false);
-    m_winSize = director.getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_nLanguage = static_cast<int>(director.getLanguage());
-    std::strcpy(m_szPrefix, MenuParts::languagePrefix());
-
-    eng::Menu* menu = MenuParts::makeCentredMenu(m_winSize);
-    MenuParts::addBackground(*this, SCREEN, m_winSize)->setColor(MenuParts::DIM_COLOR);
-    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
-
+    eng::Menu* menu = m_list.begin(*this, SCREEN);
     for (int i = 0; i < LEVEL_COUNT; ++i)
         addLevelUI("", menu);
     setLock();
-
-    m_pBackItem = MenuParts::addBackButton(*menu, SCREEN, m_szPrefix, m_winSize,
-                                           [this](eng::MenuItem* item) { toPlayerCallback(item); });
-    addChild(menu);
-
-    // The phone's back key does nothing on this screen; the desktop's steps back.
-    m_pFocus = MenuParts::addMenuFocus(*this, [this] { return m_vLevelItems.front(); });
-    addKeyListener();
-    m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
+    m_list.finish(
+        *this, menu, [this](eng::MenuItem* item) { toPlayerCallback(item); },
+        [this] { return m_vLevelItems.front(); });
     return true;
 }
 
 void LevelScene::onKeyReleased(eng::KeyCode key) {
-    MenuParts::screenKey(key, m_pFocus, [this] { toPlayerCallback(m_pBackItem); });
+    m_list.onKeyReleased(key, [this] { toPlayerCallback(m_list.m_pBackItem); });
 }
 
 void LevelScene::addLevelUI(const std::string&, eng::Menu* menu) {
-    const int i = static_cast<int>(m_vLevelItems.size());
-    char frame[160];
-    std::snprintf(frame, sizeof frame, "%sLevel%02d.png", m_szPrefix, i + 1);
-    eng::MenuItem* button =
-        MenuParts::makeListButton(SCREEN, frame, i, m_winSize, LAYOUT,
-                                  [this](eng::MenuItem* item) { selectLevelCallback(item); });
-    m_vLevelItems.push_back(button);
-    m_vLocks.push_back(MenuParts::addLock(*button, SCREEN, LAYOUT));
-    menu->addItem(button);
+    m_vLevelItems.push_back(
+        m_list.addRow(*menu, "%sLevel%02d.png", static_cast<int>(m_vLevelItems.size()), LAYOUT,
+                      [this](eng::MenuItem* item) { selectLevelCallback(item); }));
 }
 
 bool LevelScene::isLevelOpen(unsigned index) {
@@ -80,8 +52,8 @@ bool LevelScene::isLevelOpen(unsigned index) {
 }
 
 void LevelScene::setLock() {
-    for (size_t i = 0; i < m_vLocks.size(); ++i)
-        m_vLocks[i]->setVisible(!isLevelOpen(static_cast<unsigned>(i)));
+    for (size_t i = 0; i < m_list.m_vLocks.size(); ++i)
+        m_list.m_vLocks[i]->setVisible(!isLevelOpen(static_cast<unsigned>(i)));
 }
 
 void LevelScene::selectLevelCallback(eng::MenuItem* sender) {
@@ -89,11 +61,11 @@ void LevelScene::selectLevelCallback(eng::MenuItem* sender) {
     if (!isLevelOpen(i))
         return; // locked: the press shows, nothing follows
     CGlobalData::getSingleton().setLevelID(i);
-    MenuParts::playClick(*m_pAudio);
+    m_list.playClick();
     eng::Director::get().replaceScene(MissionScene::createScene());
 }
 
 void LevelScene::toPlayerCallback(eng::MenuItem*) {
-    MenuParts::playClick(*m_pAudio);
+    m_list.playClick();
     eng::Director::get().replaceScene(SelectScene::createScene());
 }

@@ -23,6 +23,13 @@ void MainUIScene::createHighScorePanel() {
     m_pHighScorePanel->setPosition(m_winSize.width / 2, m_winSize.height / 2);
     m_pHighScorePanel->setVisible(false);
     addChild(m_pHighScorePanel);
+    // The panel behind the page, top edges together, reaches below it: the
+    // last row stands too close to the page's lower edge for a border there.
+    eng::Sprite* backing = MenuParts::makeSprite("main menu", "HighScoreBG.png");
+    backing->setAnchorPoint({0.5f, 1});
+    backing->setPosition(m_pHighScorePanel->getContentSize().width / 2,
+                         m_pHighScorePanel->getContentSize().height);
+    m_pHighScorePanel->addChild(backing, -1);
 
     m_pTotalScoreLabel = MenuParts::makeNumberLabel("0000000");
     m_pTotalScoreLabel->setPosition(LABEL_X, TOTAL_Y);

@@ -70,9 +70,13 @@ void MissionScene::onKeyReleased(eng::KeyCode key) {
             toMissionCallback(m_pBackItem);
             return;
         }
-        MenuParts::playClick(*m_pAudio);
-        eng::Director::get().replaceScene(LevelScene::createScene());
+        toLevelsCallback(m_pLeaveItem);
     });
+}
+
+void MissionScene::toLevelsCallback(eng::MenuItem*) {
+    MenuParts::playClick(*m_pAudio);
+    eng::Director::get().replaceScene(LevelScene::createScene());
 }
 
 void MissionScene::createBriefing() {
@@ -96,6 +100,17 @@ void MissionScene::createBriefing() {
                               [this](eng::MenuItem* item) { adjustFighterCallback(item); });
     m_pAdjustItem->setPosition(MenuParts::lowerRight(m_winSize, m_pAdjustItem->getContentSize()));
     m_pMissionMenu->addItem(m_pAdjustItem);
+    // The desktop's player may have only a mouse: a way back on the screen,
+    // in the upper-left corner under the top bar (Start holds the lower one).
+    if (MenuParts::isDesktop()) {
+        m_pLeaveItem =
+            MenuParts::makeButton(SCREEN, MenuParts::langFrame(m_szPrefix, "%sBack.png"),
+                                  [this](eng::MenuItem* item) { toLevelsCallback(item); });
+        // The lower-left corner's place, mirrored to hang from the top bar.
+        const eng::Vec2 corner = MenuParts::lowerLeft(m_winSize, m_pLeaveItem->getContentSize());
+        m_pLeaveItem->setPosition(corner.x, -corner.y - m_pBannerBar->getContentSize().height);
+        m_pMissionMenu->addItem(m_pLeaveItem);
+    }
     addChild(m_pMissionMenu);
 }
 

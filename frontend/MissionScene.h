@@ -28,6 +28,9 @@ public:
     /// Shows the total and the free points of the values being edited.
     void setConfigurePoint();
 
+    /// Back to mission selection: the desktop's back key and Back button on
+    /// the briefing.
+    void toLevelsCallback(eng::MenuItem* sender);
     void startGameCallback(eng::MenuItem* sender);
     void adjustFighterCallback(eng::MenuItem* sender);
     void toMissionCallback(eng::MenuItem* sender);
@@ -72,6 +75,7 @@ private:
     eng::MenuItem* m_pAdjustItem = nullptr;
     eng::MenuItem* m_pBackItem = nullptr;
     eng::MenuItem* m_pSaveItem = nullptr;
+    eng::MenuItem* m_pLeaveItem = nullptr; // the briefing's Back, desktop only
     eng::Menu* m_pMissionMenu = nullptr;
     eng::Menu* m_pConfigMenu = nullptr;
     eng::Node* m_pConfigNode = nullptr;

@@ -6,7 +6,6 @@
 #include "state/GlobalData.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -32,56 +31,30 @@ SelectScene* SelectScene::create() {
 bool SelectScene::init() {
     if (!eng::Layer::init())
         return false;
-    eng::Director& director = eng::Director::get();
     m_vPlaneItems.clear();
-    m_vLocks.clear();
-    m_pAudio = &director.audio();
-    MenuParts::preloadSounds(*m_pAudio);
-    MenuParts::holdAtlases(m_atlases, false);
-    m_winSize = director.getVisibleSize();
-    m_pFrameCache = &eng::SpriteFrameCache::get();
-    m_nLanguage = static_cast<int>(director.getLanguage());
-    std::strcpy(m_szPrefix, MenuParts::languagePrefix());
-
-    eng::Menu* menu = MenuParts::makeCentredMenu(m_winSize);
-    MenuParts::addBackground(*this, SCREEN, m_winSize)->setColor(MenuParts::DIM_COLOR);
-    m_pBannerBar = MenuParts::addBannerBar(*this, SCREEN, m_winSize);
-
+    eng::Menu* menu = m_list.begin(*this, SCREEN);
     for (int i = 0; i < PLANE_COUNT; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%02d", "PC_Plane", i + 1);
         addPlayerUI(name, "", menu);
     }
     setLock();
-
-    m_pBackItem = MenuParts::addBackButton(*menu, SCREEN, m_szPrefix, m_winSize,
-                                           [this](eng::MenuItem* item) { toMainCallback(item); });
-    addChild(menu);
-
-    // The phone's back key does nothing on this screen; the desktop's steps back.
-    m_pFocus = MenuParts::addMenuFocus(*this, [this] { return m_vPlaneItems.front(); });
-    addKeyListener();
-    m_pAudio->playMusic(MenuParts::MENU_MUSIC, true);
+    m_list.finish(
+        *this, menu, [this](eng::MenuItem* item) { toMainCallback(item); },
+        [this] { return m_vPlaneItems.front(); });
     return true;
 }
 
 void SelectScene::onKeyReleased(eng::KeyCode key) {
-    MenuParts::screenKey(key, m_pFocus, [this] { toMainCallback(m_pBackItem); });
+    m_list.onKeyReleased(key, [this] { toMainCallback(m_list.m_pBackItem); });
 }
 
 void SelectScene::addPlayerUI(const std::string& name, const std::string&, eng::Menu* menu) {
-    const int i = static_cast<int>(m_vPlaneItems.size());
-    char frame[160];
-    std::snprintf(frame, sizeof frame, "%sPlane%02d.png", m_szPrefix, i + 1);
-    eng::MenuItem* button =
-        MenuParts::makeListButton(SCREEN, frame, i, m_winSize, LAYOUT,
-                                  [this](eng::MenuItem* item) { selectPlayerCallback(item); });
-    m_vPlaneItems.push_back(button);
-
     // The lock goes on after the preview so that it is drawn over it.
-    addAnimationToUI(button, name);
-    m_vLocks.push_back(MenuParts::addLock(*button, SCREEN, LAYOUT));
-    menu->addItem(button);
+    m_vPlaneItems.push_back(m_list.addRow(
+        *menu, "%sPlane%02d.png", static_cast<int>(m_vPlaneItems.size()), LAYOUT,
+        [this](eng::MenuItem* item) { selectPlayerCallback(item); },
+        [this, &name](eng::MenuItem* button) { addAnimationToUI(button, name); }));
 }
 
 void SelectScene::addAnimationToUI(eng::MenuItem* button, const std::string& name) {
@@ -89,7 +62,7 @@ void SelectScene::addAnimationToUI(eng::MenuItem* button, const std::string& nam
     char frame[64];
     for (int k = 1; k <= MAX_PREVIEW_FRAMES; ++k) {
         std::snprintf(frame, sizeof frame, "%s_%04d.png", name.c_str(), k);
-        eng::SpriteFrame* found = m_pFrameCache->getFrame(frame);
+        eng::SpriteFrame* found = m_list.m_pFrameCache->getFrame(frame);
         if (!found)
             break;
         frames.push_back(found);
@@ -112,8 +85,8 @@ void SelectScene::addAnimationToUI(eng::MenuItem* button, const std::string& nam
 
 void SelectScene::setLock() {
     const unsigned unlocked = static_cast<unsigned>(CGlobalData::getSingleton().getUnlockPlane());
-    for (size_t i = 0; i < m_vLocks.size(); ++i)
-        m_vLocks[i]->setVisible(i > unlocked);
+    for (size_t i = 0; i < m_list.m_vLocks.size(); ++i)
+        m_list.m_vLocks[i]->setVisible(i > unlocked);
 }
 
 void SelectScene::selectPlayerCallback(eng::MenuItem* sender) {
@@ -122,11 +95,11 @@ void SelectScene::selectPlayerCallback(eng::MenuItem* sender) {
     if (i > static_cast<unsigned>(global.getUnlockPlane()))
         return; // locked: the press shows, nothing follows
     global.setSelectedPlayerID(i);
-    MenuParts::playClick(*m_pAudio);
+    m_list.playClick();
     eng::Director::get().replaceScene(LevelScene::createScene());
 }
 
 void SelectScene::toMainCallback(eng::MenuItem*) {
-    MenuParts::playClick(*m_pAudio);
+    m_list.playClick();
     eng::Director::get().replaceScene(MainUIScene::createScene());
 }

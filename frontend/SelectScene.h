@@ -4,6 +4,7 @@
 // unlocked fighter opens mission selection; Back returns to the main menu.
 
 #include "engine/engine.h"
+#include "frontend/ListScreen.h"
 
 #include <string>
 #include <vector>
@@ -36,15 +37,6 @@ private:
     SelectScene() = default;
     friend SelectScene* eng::createAutoreleased<SelectScene>();
 
-    eng::Size m_winSize;
-    eng::SpriteFrameCache* m_pFrameCache = nullptr;
-    int m_nLanguage = 0;
-    char m_szPrefix[128] = {};
-    eng::Sprite* m_pBannerBar = nullptr;
-    eng::MenuItem* m_pBackItem = nullptr;
+    CListScreen m_list; // the set-up, the locks and the keys both list screens share
     std::vector<eng::MenuItem*> m_vPlaneItems;
-    std::vector<eng::Sprite*> m_vLocks;
-    eng::Audio* m_pAudio = nullptr;
-    eng::MenuFocus* m_pFocus = nullptr; // desktop only
-    eng::AtlasHold m_atlases;           ///< held while this screen lives
 };

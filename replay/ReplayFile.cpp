@@ -1,5 +1,7 @@
 #include "replay/ReplayFile.h"
 
+#include "engine/log.h"
+
 #include "replay/ReplayBytes.h"
 #include "replay/ReplayCompression.h"
 #include "replay/StateHash.h"
@@ -28,6 +30,9 @@ constexpr int MAX_BOSS_ID = 16;
 constexpr float MAX_GAME_TIME = 3.2e7f;
 /// Every record takes at least a step and a code.
 constexpr size_t MIN_RECORD_BYTES = 2;
+/// Characters of a foreign game version a refusal quotes: a crafted one must
+/// not add a line (a false verdict) or terminal controls to it.
+constexpr size_t MAX_QUOTED_VERSION = 32;
 
 // The payload starts with the set-up, in this order (reading follows it).
 void writeSetup(CByteWriter& w, const REPLAY_SETUP& s) {
@@ -85,6 +90,8 @@ void readSetup(CByteReader& r, REPLAY_SETUP& s, bool& bad) {
     s.nRandomAtStart = r.varint() & ((1ULL << 48) - 1);
 }
 
+bool checkRecords(const REPLAY& replay, std::string& error, RECORD_CONTEXT& end);
+
 /// Reads the payload's head and takes its records; false with `error`.
 bool decodePayload(std::string payload, REPLAY& replay, std::string& error) {
     CByteReader r(payload);
@@ -121,9 +128,12 @@ bool decodePayload(std::string payload, REPLAY& replay, std::string& error) {
     replay.nEnd = static_cast<REPLAY_END>(end);
     // The records stay as they are stored; the head goes, in place.
     payload.erase(0, r.position());
-    RECORD_CONTEXT context;
-    replay.records.assign(std::move(payload), static_cast<size_t>(count), context);
-    return checkReplay(replay, error);
+    replay.records.assign(std::move(payload), static_cast<size_t>(count));
+    RECORD_CONTEXT afterLast;
+    if (!checkRecords(replay, error, afterLast))
+        return false;
+    replay.records.continueFrom(afterLast);
+    return true;
 }
 
 /// What the walk over the records found, for the checks of the end.
@@ -175,13 +185,20 @@ const char* gameVersion() {
 }
 
 bool checkReplay(const REPLAY& replay, std::string& error) {
+    RECORD_CONTEXT end;
+    return checkRecords(replay, error, end);
+}
+
+namespace {
+
+/// checkReplay, and where reading the records ended.
+bool checkRecords(const REPLAY& replay, std::string& error, RECORD_CONTEXT& context) {
     if (replay.nSteps > MAX_REPLAY_STEPS) {
         error = "the replay claims " + std::to_string(replay.nSteps) + " steps; a battle holds " +
                 "at most " + std::to_string(MAX_REPLAY_STEPS) + " (two hours)";
         return false;
     }
     RECORDS_SEEN seen;
-    RECORD_CONTEXT context;
     if (!walkRecords(replay, seen, context, error))
         return false;
     if (seen.nHashes == 0) {
@@ -215,6 +232,8 @@ bool checkReplay(const REPLAY& replay, std::string& error) {
     }
     return true;
 }
+
+} // namespace
 
 std::string replayPayload(const REPLAY& replay) {
     std::string payload;
@@ -276,7 +295,8 @@ bool decodeReplay(const std::string& bytes, REPLAY& replay, std::string& error) 
         return false;
     }
     if (replay.strGameVersion != gameVersion()) {
-        error = "recorded by Korvanta " + replay.strGameVersion + ", this is Korvanta " +
+        error = "recorded by Korvanta " +
+                eng::logExcerpt(replay.strGameVersion, MAX_QUOTED_VERSION) + ", this is Korvanta " +
                 gameVersion() + ": its battles may play differently";
         return false;
     }
@@ -395,7 +415,8 @@ bool writeReplayFile(const std::string& path, const REPLAY& replay, std::string&
 }
 
 bool readReplayFile(const std::string& path, REPLAY& replay, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe or a device is refused below, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error = "cannot read " + path + (fd < 0 ? ": " + systemError() : ": not a file");

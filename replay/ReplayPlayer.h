@@ -37,6 +37,8 @@ public:
     /// battle built next (the mission and fighter of the set-up) plays the
     /// recording. Call it just before building that battle.
     void prepare();
+    /// The faint marker of the recorded touches: null until the first one.
+    const eng::WeakRef<eng::Sprite>& getTouchMarker() const { return m_pMarker; }
     /// The application that gets the recorded background and foreground calls.
     void setApplication(eng::Application* app) { m_pApp = app; }
     /// True once the playback is over: played to its end or gone apart. It

@@ -206,6 +206,10 @@ bool CReplayRecorder::settleHeldInput() {
 }
 
 void CReplayRecorder::end(REPLAY_END how) {
+    // A recording stopped in the gap after the frame that ended the battle
+    // ends where the battle did.
+    if (how == END_STOPPED && isBattleOver(*m_pBattle.get()))
+        how = END_OVER;
     const uint32_t step = stepNow();
     if (m_nLastHashStep != step)
         pushHash(step, hashBattle(*m_pBattle.get()));
@@ -217,9 +221,7 @@ void CReplayRecorder::end(REPLAY_END how) {
 void CReplayRecorder::finish() {
     if (m_nState == STATE_RECORDING && settleHeldInput()) {
         if (battleOnStage()) {
-            end(battleBeingLeft()                ? END_LEFT
-                : isBattleOver(*m_pBattle.get()) ? END_OVER
-                                                 : END_STOPPED);
+            end(battleBeingLeft() ? END_LEFT : END_STOPPED);
             return;
         }
         // The battle went without a last look (the director was reset): what

@@ -134,10 +134,10 @@ void CReplayRecords::append(const REPLAY_RECORD& rec) {
     ++m_nCount;
 }
 
-void CReplayRecords::assign(std::string bytes, size_t count, const RECORD_CONTEXT& end) {
+void CReplayRecords::assign(std::string bytes, size_t count) {
     m_strBytes = std::move(bytes);
     m_nCount = count;
-    m_context = end;
+    m_context = RECORD_CONTEXT{};
 }
 
 bool readReplayRecord(const std::string& bytes, size_t& at, size_t index, RECORD_CONTEXT& prev,

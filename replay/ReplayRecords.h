@@ -54,8 +54,10 @@ public:
     /// The records as the file stores them.
     const std::string& bytes() const { return m_strBytes; }
     /// Takes `bytes` holding `count` records, as the file reader checked
-    /// them; appending goes on after the last.
-    void assign(std::string bytes, size_t count, const RECORD_CONTEXT& end);
+    /// them; appending goes on after the last, where reading them ended
+    /// with `end`.
+    void assign(std::string bytes, size_t count);
+    void continueFrom(const RECORD_CONTEXT& end) { m_context = end; }
     void clear() { *this = CReplayRecords(); }
 
 private:

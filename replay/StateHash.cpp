@@ -39,10 +39,10 @@ int hitPoints(const eng::Node* node, int level) {
     case TAG_PLAYER_BULLET:
         return static_cast<const CBullet*>(node)->getHP();
     default:
-        if (const TARGET_CALLS* row = table.forChild(node->getTag(), level))
-            return row->getHP(node);
-        return 0;
+        break;
     }
+    const TARGET_CALLS* row = table.forChild(node->getTag(), level);
+    return row && row->getHP ? row->getHP(node) : 0;
 }
 
 /// A node and everything under it; tags mean classes only among the

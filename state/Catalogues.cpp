@@ -1,5 +1,6 @@
-// The fixed attributes of every fighter, aircraft and ground-unit kind, and
-// the fighter's record adjusted by the upgrade points and the difficulty.
+// The fixed attributes of every fighter, aircraft, ground-unit and boss
+// kind, and the fighter's record adjusted by the upgrade points and the
+// difficulty.
 
 #include "state/GlobalData.h"
 
@@ -26,6 +27,8 @@ void CGlobalData::buildCatalogues() {
     // Ground units differ in drawing and behaviour only; they roll down the screen.
     for (int kind = ARMY_UNIT_01; kind <= ARMY_UNIT_08; ++kind)
         m_vArmyData.push_back({kind, kind + 1, 100, 110.0f, {0, -1}, 200, 13});
+
+    buildBossCatalogue();
 }
 
 PLAYER_DATA CGlobalData::getDataByKind(PLAYER_KINDS kind) const {
@@ -51,6 +54,12 @@ ENEMY_DATA CGlobalData::getDataByKind(ENEMY_KINDS kind) const {
     auto it = std::find_if(m_vEnemyData.begin(), m_vEnemyData.end(),
                            [kind](const ENEMY_DATA& d) { return d.nKind == kind; });
     return it != m_vEnemyData.end() ? *it : ENEMY_DATA{};
+}
+
+BOSS_DATA CGlobalData::getDataByKind(BOSS_KINDS kind) const {
+    auto it = std::find_if(m_vBossData.begin(), m_vBossData.end(),
+                           [kind](const BOSS_DATA& d) { return d.nKind == kind; });
+    return it != m_vBossData.end() ? *it : BOSS_DATA{};
 }
 
 ARMY_DATA CGlobalData::getDataByKind(ARMY_KINDS kind) const {

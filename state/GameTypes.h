@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 
 #include <string>
+#include <vector>
 
 constexpr int PLAYER_KIND_COUNT = 6;
 constexpr int LEVEL_COUNT = 8;
@@ -116,4 +117,46 @@ struct LAND_DATA {
     float fTime = 0; // spawn time on the battle clock, seconds
     int nKind = 0;   // ARMY_KINDS
     bool operator==(const LAND_DATA&) const = default;
+};
+
+/// One sprite of a machine boss's body.
+struct BOSS_PART {
+    /// Its intact picture; a part that can be wrecked has "_01.png" at the
+    /// end and shows "_02.png" once wrecked. Null: an invisible box of `box`.
+    const char* szFrame = nullptr;
+    /// Its position in fractions of the boss's content size, or where
+    /// `bOnBase`, of the base picture's size from the base's lower-left corner.
+    eng::Vec2 place;
+    eng::Vec2 anchor{0.5f, 0.5f};
+    int nZOrder = 0;
+    bool bHidden = false;
+    /// Placed by the base picture (the boss's first part).
+    bool bOnBase = false;
+    /// A child of the base rather than of the boss (it turns with the base).
+    bool bChildOfBase = false;
+    eng::Size box; ///< size of an invisible box, points
+    bool operator==(const BOSS_PART&) const = default;
+};
+
+/// The hit points of one stage of a boss.
+struct BOSS_POOL {
+    int nHP = 0; ///< outside the endless mission
+    /// In the endless mission the pool is (bosses beaten x 0.4 + 1) x this
+    /// base; 0: the pool is the same there.
+    int nEndlessBase = 0;
+    bool operator==(const BOSS_POOL&) const = default;
+};
+
+/// The numbers of one machine boss (BOSS_KINDS 2 to 7): its size, its pools
+/// stage by stage and the parts it is built of.
+struct BOSS_DATA {
+    int nKind = 0; // BOSS_KINDS
+    eng::Size contentSize;
+    std::vector<BOSS_POOL> vPools; ///< stage one first
+    std::vector<BOSS_PART> vParts; ///< in the order the boss adds them
+    /// Drone stations (the seventh boss), in fractions of the content size
+    /// from the boss's centre, and each drone's pool.
+    std::vector<eng::Vec2> vDroneStations;
+    BOSS_POOL dronePool;
+    bool operator==(const BOSS_DATA&) const = default;
 };

@@ -31,6 +31,7 @@ void CGlobalData::reloadFromStore() {
     m_vLevelData.clear();
     m_vEnemyData.clear();
     m_vArmyData.clear();
+    m_vBossData.clear();
     m_vFlyData.clear();
     m_vLandData.clear();
     m_vDesAirScore.clear();

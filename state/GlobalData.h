@@ -163,6 +163,8 @@ public:
     PLAYER_DATA getDataByKind(PLAYER_KINDS kind) const;
     ENEMY_DATA getDataByKind(ENEMY_KINDS kind) const;
     ARMY_DATA getDataByKind(ARMY_KINDS kind) const;
+    /// The machine boss `kind` (2 to 7); an empty record for any other kind.
+    BOSS_DATA getDataByKind(BOSS_KINDS kind) const;
 
     // --- Wave scripts ----------------------------------------------------------
     /// A freshly drawn aircraft script (every mission shares the timetable).
@@ -223,6 +225,7 @@ private:
     /// Writes the one row named `key`.
     void writeSetting(const std::string& key);
     void buildCatalogues();
+    void buildBossCatalogue();
     void buildLevelData();
     /// Sum of the eight best scores, held at the largest int rather than overflowing.
     int sumOfBestScores() const;
@@ -232,6 +235,7 @@ private:
     std::vector<LEVEL_DATA> m_vLevelData;
     std::vector<ENEMY_DATA> m_vEnemyData;
     std::vector<ARMY_DATA> m_vArmyData;
+    std::vector<BOSS_DATA> m_vBossData;
     LEVEL_DATA m_curLevelData;
     int m_nSelectKind = 0;
     int m_nRocket = 0;

@@ -42,6 +42,7 @@ tests            *
 bench            *
 fuzz             *
 tools            *
+fuzz             *
 # The badges stay a leaf, or combat and the enemies would reach the rest of
 # the game through them.
 battle/CAssess.h engine
@@ -69,6 +70,9 @@ function targetOf(inc, from, parts, n) {
   n = split(inc, parts, "/")
   if (n == 1) return from
   if (parts[1] == "engine" && parts[2] == "src" && n > 3) return parts[3]
+  # A header of a sibling folder named from beside it (an engine backend
+  # reaching core as "../core/x.h", so that tests can include the backend).
+  if (parts[1] == ".." && n == 3) return (parts[2] in rowOf) ? parts[2] : ""
   return (parts[1] in rowOf) ? parts[1] : ""
 }
 # The row that holds for `path`: its own, or its folder`s.

@@ -7,7 +7,9 @@
 #   bash tools/web.sh serve   serves build-web/site/ on http://127.0.0.1:8080/
 #   bash tools/web.sh node    installs the browser tests' driver (puppeteer-core,
 #                             from tests/web/package-lock.json) into build-web/node/
-#   bash tools/web.sh measure download size, start-up time and frame cost
+#   bash tools/web.sh measure download size, start-up time, frame cost, the
+#                             browser's CPU per shown frame beside a floor page
+#                             (tests/web/measure.js; --cpus 0,1 pins it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -27,7 +29,7 @@ build() {
   rm -rf "$stage"
   mkdir -p "$stage/icons"
   cp "$root"/web/index.html "$root"/web/page.css "$root"/web/loader.js \
-     "$root"/web/manifest.webmanifest "$root"/web/board-page.js "$stage/"
+     "$root"/web/board-submit.js "$root"/web/watch.js "$root"/web/manifest.webmanifest "$stage/"
   cp "$out"/korvanta.js "$out"/korvanta.wasm "$out"/korvanta.data "$stage/"
   cp "$out"/icons/*.png "$stage/icons/"
 
@@ -86,9 +88,23 @@ node_deps() {
   (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 }
 
+# --cpus LIST runs the driver and the browser (all its processes) on those
+# cores; the other options go to tests/web/measure.js. MEASURE_SITE=DIR
+# measures another build's site (an older one, to compare).
 measure() {
   node_deps
-  NODE_PATH="$out/node/node_modules" node "$root/tests/web/measure.js" --site "$site" "$@"
+  local pin=() pass=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --cpus ] && [ $# -ge 2 ]; then
+      pin=(taskset -c "$2")
+      shift 2
+    else
+      pass+=("$1")
+      shift
+    fi
+  done
+  NODE_PATH="$out/node/node_modules" "${pin[@]}" node "$root/tests/web/measure.js" \
+    --site "${MEASURE_SITE:-$site}" "${pass[@]}"
 }
 
 case "${1:-}" in

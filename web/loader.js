@@ -133,6 +133,9 @@
       onReport: report,
       onGameEnded: leave,
       onAbort: (what) => fail(String(what)),
+      // The game's calls to the page's other scripts: its kept battles
+      // (board-submit.js) and a battle being watched (watch.js).
+      ...window.korvantaHooks,
     };
     const glue = document.createElement("script");
     glue.src = "korvanta.js";

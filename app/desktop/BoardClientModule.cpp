@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -118,21 +118,32 @@ std::string boardError(const HTTP_ANSWER& a) {
     return "the board answered " + std::to_string(a.nStatus);
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+/// A kept battle's bytes, or why they cannot be sent: only a file is read (a
+/// pipe or a device is never waited on), and no more of it than the board takes.
+bool readBattle(const std::string& path, std::string& bytes, std::string& problem) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        problem = ec ? "cannot read it" : "not a file";
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(MAX_BATTLE_BYTES + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || !in.is_open()) {
+        problem = "cannot read it";
+        return false;
+    }
+    // One byte more than the board takes tells a file that is too big.
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 
 /// Sends one file and waits for its verdict; prints one line; true when verified.
 bool submitOne(const std::string& board, const std::string& name, const std::string& file) {
-    std::string bytes;
-    if (!readWhole(file, bytes)) {
-        std::printf("%s: not sent: cannot read it\n", file.c_str());
+    std::string bytes, problem;
+    if (!readBattle(file, bytes, problem)) {
+        std::printf("%s: not sent: %s\n", file.c_str(), problem.c_str());
         return false;
     }
     if (bytes.size() > MAX_BATTLE_BYTES) {
@@ -193,14 +204,13 @@ int submit(const std::vector<std::string>& args) {
         else {
             std::fprintf(stderr,
                          "korvanta: --submit takes only files, --board URL and --name NAME, "
-                         "not %s\n%s",
-                         arg.c_str(), boardUsageText());
+                         "not %s\n",
+                         arg.c_str());
             return 2;
         }
     }
     if (files.empty() || board.empty() || name.empty()) {
-        std::fprintf(stderr, "korvanta: --submit needs files, --board URL and --name NAME\n%s",
-                     boardUsageText());
+        std::fprintf(stderr, "korvanta: --submit needs files, --board URL and --name NAME\n");
         return 2;
     }
     while (!board.empty() && board.back() == '/')

@@ -80,11 +80,14 @@ EMSCRIPTEN_KEEPALIVE char* korvanta_status(const eng::WebPlatform* platform) {
         if (CPlayerSprite* fighter = battle->getPlayer())
             status["fighter"] = {fighter->getPosition().x, fighter->getPosition().y};
     }
-    const std::string text = status.dump();
+    return textForPage(status.dump());
+}
+}
+
+char* textForPage(const std::string& text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
-}
 }
 
 void publishPageStatus(const eng::WebPlatform& platform) {

@@ -13,6 +13,9 @@ void publishPageStatus(const eng::WebPlatform& platform);
 
 #include <string>
 
+/// A malloc'd copy of `text` for the page's script, which frees it.
+char* textForPage(const std::string& text);
+
 /// Prints `text` on the browser's console, one line per line (the page's
 /// reports: the headless one and a replay's verdict).
 void printConsoleLines(const std::string& text);

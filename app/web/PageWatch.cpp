@@ -2,60 +2,24 @@
 
 #include "app/GameApp.h"
 #include "app/web/PageStatus.h"
-#include "engine/engine.h"
+#include "engine/director.h"
 #include "engine/settings.h"
+#include "engine/sprite.h"
 #include "engine/web.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
-#include "replay/ReplayVerdict.h"
 
 #include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 
 namespace {
 
-// clang-format off
-/// The pace the page's watch controls ask for (web/board-page.js): 1, 2 or 4.
-EM_JS(int, pageWatchSpeed, (), {
-    const speed = globalThis.korvantaWatchSpeed;
-    return speed === 2 || speed === 4 ? speed : 1;
-});
-// clang-format on
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-/// `text` with its %XX escapes (and '+' for space) turned back; empty when an escape is broken.
-std::string decodeQueryValue(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+')
-            out += ' ';
-        else if (text[i] != '%')
-            out += text[i];
-        else {
-            const int high = i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
-            const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
-            if (low < 0)
-                return std::string();
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        }
-    }
-    return out;
-}
-
-/// The battle plays as it was recorded: the viewer's own trips to another tab
-/// only hold the playback (the platform stops stepping), while the recorded
-/// ones reach the game through the player.
+/// The game as a watched playback runs it: the recorded trips to the
+/// background reach the game through the player, while the viewer's own
+/// (another tab in front) only hold the playback, which the page stops
+/// stepping meanwhile, and its music.
 class CWatchApp : public eng::Application {
 public:
     explicit CWatchApp(GameApp& game) : m_game(game) {}
@@ -63,83 +27,145 @@ public:
         m_game.setSurfaceAttributes(a);
     }
     bool onLaunched() override { return m_game.onLaunched(); }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
+    void onEnterBackground() override {
+        eng::Audio& audio = eng::Director::get().audio();
+        m_bMusicWasPlaying = audio.isMusicPlaying();
+        audio.pauseMusic();
+    }
+    void onEnterForeground() override {
+        if (m_bMusicWasPlaying)
+            eng::Director::get().audio().resumeMusic();
+    }
 
 private:
     GameApp& m_game;
+    bool m_bMusicWasPlaying = false;
 };
 
-/// Everything a watched battle needs, kept as long as the page.
-struct WATCHING {
-    explicit WATCHING(REPLAY battle)
-        : replay(std::move(battle)),
-          game(GameApp::Launch{replay.setup.nMission, replay.setup.nFighter, false}),
-          player(replay, &game, true, false), app(game) {}
-    REPLAY replay;             // the player reads its records where they are
-    eng::WebPlatform platform; // the current platform before the game is made
-    GameApp game;
-    CReplayPlayer player;
-    CWatchApp app;
-};
-
-void fetched(unsigned, void* arg, void* data, unsigned size) {
-    const std::unique_ptr<std::string> url(static_cast<std::string*>(arg));
+/// A battle being watched, with all that plays it; it lives as long as the page.
+struct WATCH {
+    std::string strUrl;
     REPLAY replay;
-    std::string error;
-    if (!decodeReplay(std::string(static_cast<const char*>(data), size), replay, error) ||
-        !checkReplay(replay, error)) {
-        showPageReport("This battle cannot be watched", "korvanta: " + *url + ": " + error);
-        return;
-    }
-    auto* watching = new WATCHING(std::move(replay)); // lives as long as the page
-    watching->player.prepare();
-    eng::WebPlatform& platform = watching->platform;
-    platform.setFrameHook([watching](uint64_t) {
-        watching->platform.setTimeScale(pageWatchSpeed());
-        // The playback ends the game at the recording's end: its verdict on the console.
-        if (eng::Director::get().isEnding()) {
-            watching->player.finish();
-            printConsoleLines(verdictLine(watching->player.verdict()));
-        }
-        return true;
-    });
-    publishPageStatus(platform);
-    platform.run(watching->app);
+    std::unique_ptr<GameApp> pGame;
+    std::unique_ptr<CReplayPlayer> pPlayer;
+    std::unique_ptr<CWatchApp> pApp;
+    std::unique_ptr<eng::WebPlatform> pPlatform;
+    bool bOver = false;
+    int nCode = 0;
+    std::string strVerdict;
+};
+
+// clang-format off
+EM_JS(void, tellPageWatching, (void* watch), {
+    Module.korvantaWatch = () => {
+        const text = Module._korvanta_watch_status(watch);
+        const status = JSON.parse(UTF8ToString(text));
+        Module._free(text);
+        return status;
+    };
+    Module.korvantaWatchSpeed = times => Module._korvanta_watch_speed(watch, times);
+    if (Module.onWatch)
+        Module.onWatch();
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, tellPageWatchEnded, (const char* verdict, int code), {
+    if (Module.onWatchEnded)
+        Module.onWatchEnded(UTF8ToString(verdict), code);
+});
+// clang-format on
+
+/// The playback reached its end (the recording's last step, or the battle
+/// was left as recorded): the verdict is told, the sound stops, and the last
+/// frame stays on the canvas.
+void ended(WATCH& watch) {
+    watch.pPlayer->finish();
+    watch.bOver = true;
+    watch.nCode = watch.pPlayer->exitCode();
+    watch.strVerdict = watch.pPlayer->verdictText();
+    eng::Director::get().audio().shutdown();
+    printConsoleLines(watch.strVerdict);
+    tellPageWatchEnded(watch.strVerdict.c_str(), watch.nCode);
 }
 
-void notFetched(unsigned, void* arg, int status, const char*) {
-    const std::unique_ptr<std::string> url(static_cast<std::string*>(arg));
-    showPageReport("This battle cannot be watched", "korvanta: " + *url +
-                                                        ": cannot be fetched (HTTP " +
-                                                        std::to_string(status) + ")");
+void play(WATCH& watch) {
+    // A playback books nothing: it plays on a store of its own.
+    eng::Director::get().setSettings(std::make_unique<eng::Settings>(std::string()));
+    const REPLAY_SETUP& setup = watch.replay.setup;
+    watch.pGame = std::make_unique<GameApp>(GameApp::Launch{setup.nMission, setup.nFighter, false});
+    watch.pPlayer = std::make_unique<CReplayPlayer>(watch.replay, watch.pGame.get(), true, false);
+    watch.pApp = std::make_unique<CWatchApp>(*watch.pGame);
+    watch.pPlatform = std::make_unique<eng::WebPlatform>();
+    // The player ends the director's run when the playback is over; ended
+    // here, as a run with a limit, it keeps its last frame on the canvas
+    // instead of handing the page to the farewell.
+    WATCH* self = &watch;
+    watch.pPlatform->setFrameHook([self](uint64_t) {
+        if (!self->pPlayer->isComplete())
+            return true;
+        ended(*self);
+        return false;
+    });
+    watch.pPlayer->prepare();
+    publishPageStatus(*watch.pPlatform);
+    if (watch.pPlatform->run(*watch.pApp) == 0)
+        tellPageWatching(&watch);
+}
+
+void refuse(const std::string& url, const std::string& why) {
+    showPageReport("The battle cannot be watched", "korvanta: " + url + ": " + why);
+}
+
+void fetched(unsigned, void* arg, void* data, unsigned size) {
+    std::unique_ptr<WATCH> watch(static_cast<WATCH*>(arg));
+    std::string error;
+    // A file the command line would refuse unplayed is not shown either.
+    if (!decodeReplay(std::string(static_cast<const char*>(data), size), watch->replay, error) ||
+        !checkReplay(watch->replay, error)) {
+        refuse(watch->strUrl, error);
+        return;
+    }
+    play(*watch.release()); // from here on it lives as long as the page
+}
+
+void notFetched(unsigned, void* arg, int status, const char* statusText) {
+    const std::unique_ptr<WATCH> watch(static_cast<WATCH*>(arg));
+    refuse(watch->strUrl,
+           "cannot be fetched (HTTP " + std::to_string(status) +
+               (statusText && *statusText ? std::string(" ") + statusText : std::string()) + ")");
 }
 
 } // namespace
 
-std::string watchedBattle(const std::string& query) {
-    size_t start = !query.empty() && query[0] == '?' ? 1 : 0;
-    while (start < query.size()) {
-        size_t end = query.find('&', start);
-        if (end == std::string::npos)
-            end = query.size();
-        if (query.compare(start, 6, "watch=") == 0 && start + 6 <= end) {
-            const std::string url = decodeQueryValue(query.substr(start + 6, end - start - 6));
-            // A path on this site or a web address; never another scheme.
-            const bool path = url.size() > 1 && url[0] == '/' && url[1] != '/';
-            const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-            return path || web ? url : std::string();
-        }
-        start = end + 1;
+extern "C" {
+/// The watch's status as a malloc'd JSON text; the page frees it.
+EMSCRIPTEN_KEEPALIVE char* korvanta_watch_status(const WATCH* watch) {
+    nlohmann::json status = {{"url", watch->strUrl},
+                             {"speed", watch->pPlatform->speed()},
+                             {"steps", watch->replay.nSteps},
+                             {"over", watch->bOver},
+                             {"marker", nullptr}};
+    if (const eng::Sprite* marker = watch->pPlayer->getTouchMarker().get())
+        status["marker"] = {{"x", marker->getPositionX()},
+                            {"y", marker->getPositionY()},
+                            {"shown", marker->isVisible()}};
+    if (watch->bOver) {
+        status["code"] = watch->nCode;
+        status["verdict"] = watch->strVerdict;
     }
-    return std::string();
+    return textForPage(status.dump());
+}
+
+/// Game time at `times` the page's clock (1, 2 or 4 from the page's controls).
+EMSCRIPTEN_KEEPALIVE void korvanta_watch_speed(WATCH* watch, int times) {
+    watch->pPlatform->setSpeed(times);
+}
 }
 
 void watchBattle(const std::string& url) {
-    eng::FileUtils::get().setResourceRoot("/assets");
-    // A watched battle books nothing: it plays on a store of its own.
-    eng::Director::get().setSettings(std::make_unique<eng::Settings>(std::string()));
-    showPageBusy("Fetching the battle…");
-    emscripten_async_wget2_data(url.c_str(), "GET", "", new std::string(url), 1, fetched,
-                                notFetched, nullptr);
+    showPageBusy("Fetching the battle " + url + "…");
+    auto* watch = new WATCH;
+    watch->strUrl = url;
+    emscripten_async_wget2_data(url.c_str(), "GET", "", watch, 1, fetched, notFetched, nullptr);
 }

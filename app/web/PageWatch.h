@@ -1,15 +1,15 @@
 #pragma once
-// Watching a battle from the scoreboard: /play/?watch=URL fetches the replay
-// at URL and plays it on the canvas at the recorded pace, the recorded
-// touches marked; the page's watch controls (web/board-page.js) make it go
-// twice or four times as fast, and leave.
+// Watching a battle in the page: watch=URL fetches the replay at URL (on the
+// page's own site, such as a board's /api/battles/ID/replay) and plays it on
+// the canvas at the normal pace with the recorded touches marked, as
+// `korvanta --replay FILE` does in a window. The page's controls
+// (web/watch.js) run it at 1x, 2x or 4x and leave it; Module.korvantaWatch()
+// tells them how it goes: {speed, steps, marker, over, code, verdict}, marker
+// {x, y, shown} in design points (null before the first recorded touch), code
+// and verdict as the command line's once the playback is over.
 
 #include <string>
 
-/// The battle address the page's query names with watch=, decoded; empty
-/// when there is none or it is no web address of ours to fetch.
-std::string watchedBattle(const std::string& query);
-
-/// Fetches the battle at `url` and plays it; returns at once (the browser
-/// runs the frames). Never touches the player's saved progress.
+/// Fetches the battle at `url` and plays it once it has arrived; one that
+/// cannot be fetched or read is one line on the page instead.
 void watchBattle(const std::string& url);

@@ -2,9 +2,9 @@
 // command line: ?autoplay=1&mission=N&fighter=F&seed=S&frames=K starts that
 // battle with the autoplay pilot, and &speed=max runs it without drawing, as
 // fast as the browser allows, and prints the headless report on the console;
-// &record=NAME keeps the battle as a replay (app/web/PageReplay.h), and
-// ?replay=NAME verifies a recorded one. Without them the page opens on the
-// main menu.
+// &record=NAME keeps the battle as a replay (app/web/PageReplay.h),
+// ?replay=NAME verifies a recorded one and ?watch=URL plays one to watch
+// (app/web/PageWatch.h). Without them the page opens on the main menu.
 
 #include "app/GameApp.h"
 #include "app/HeadlessRun.h"
@@ -12,6 +12,7 @@
 #include "app/PageAddress.h"
 #include "app/ReplayRun.h"
 #include "app/web/PageApp.h"
+#include "app/web/PageBoard.h"
 #include "app/web/PageReplay.h"
 #include "app/web/PageStatus.h"
 #include "app/web/PageWatch.h"
@@ -29,21 +30,22 @@
 
 namespace {
 
+/// A part of the page's address: "search" (the query) or "origin".
 // clang-format off
-EM_JS(char*, pageQuery, (), {
-    const query = window.location.search;
-    const size = lengthBytesUTF8(query) + 1;
+EM_JS(char*, pageLocation, (const char* part), {
+    const text = window.location[UTF8ToString(part)];
+    const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
-    stringToUTF8(query, out, size);
+    stringToUTF8(text, out, size);
     return out;
 });
 // clang-format on
 
-std::string readPageQuery() {
-    char* raw = pageQuery();
-    std::string query = raw;
+std::string readPageLocation(const char* part) {
+    char* raw = pageLocation(part);
+    std::string text = raw;
     std::free(raw);
-    return query;
+    return text;
 }
 
 /// The battle of `arg` (an Options it deletes) without drawing: its
@@ -60,12 +62,8 @@ void playWithoutDrawing(void* arg) {
 } // namespace
 
 int main() {
-    const std::string query = readPageQuery();
-    if (const std::string battle = watchedBattle(query); !battle.empty()) {
-        watchBattle(battle);
-        return 0;
-    }
-    const PageOptions page = parsePageAddress(query);
+    const PageOptions page =
+        parsePageAddress(readPageLocation("search"), readPageLocation("origin"));
     for (const std::string& problem : page.vProblems)
         printConsoleLines("korvanta: " + problem);
     // As the command line, a bad value starts nothing: no battle, no report
@@ -76,6 +74,10 @@ int main() {
     }
     Options options = page.options;
     eng::FileUtils::get().setResourceRoot("/assets");
+    if (page.bWatch) {
+        watchBattle(options.strReplay);
+        return 0;
+    }
     if (!options.strReplay.empty()) {
         verifyReplayBesideThePage(options.strReplay);
         return 0;
@@ -112,7 +114,13 @@ int main() {
             : std::filesystem::path(eng::webSettingsPath()).replace_filename("replays").string();
     auto* recorder = new CReplayRecorder(options.strRecord, keep);
     recorder->setAutoplay(options.bAutoplay);
-    recorder->setWrittenHook(eng::syncWebStorage);
+    recorder->setWrittenHook([keep] {
+        eng::syncWebStorage();
+        if (!keep.empty())
+            offerKeptBattles(keep);
+    });
+    if (!keep.empty())
+        offerKeptBattles(keep); // those a board did not take last time
     GameApp* app = options.bBattle || options.bAutoplay
                        ? new PageApp(GameApp::Launch{options.nMission, options.nFighter - 1,
                                                      options.bAutoplay})

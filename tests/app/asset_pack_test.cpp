@@ -155,4 +155,31 @@ TEST_F(AssetPackTest, APictureOrAtlasDamagedInsideIsNamed) {
         EXPECT_EQ(findAssetPackProblem(packWith(name, readAll(kPack / name)).string()), "");
 }
 
+// A machine's check of a battle reads the pictures' signatures only, and
+// every atlas still whole: the battle plays from the atlases, not the pixels.
+TEST_F(AssetPackTest, AMachinesCheckReadsPictureSignaturesAndEveryAtlas) {
+    const std::string ui = readAll(kPack / "UI/UI.png");
+    const std::string bullets = readAll(kPack / "bullet/Bullet.plist");
+    struct Case {
+        std::string name, bytes, said; // said: empty for a pack that passes
+    };
+    const Case cases[] = {
+        {"UI/UI.png", ui, ""},
+        {"UI/UI.png", ui.substr(0, 100), ""}, // pixels cut short: not read
+        {"UI/UI.png", "GIF89a and more", "UI/UI.png (is damaged: no PNG picture)"},
+        {"UI/UI.png", ui.substr(0, 7), "UI/UI.png (is damaged: no PNG picture)"},
+        {"bullet/Bullet.plist", bullets.substr(0, bullets.size() / 2),
+         "bullet/Bullet.plist (is not readable XML"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + ", " + std::to_string(c.bytes.size()) + " bytes");
+        const std::string line = findAssetPackProblem(packWith(c.name, c.bytes).string(),
+                                                      PACK_CHECK::PICTURE_SIGNATURES);
+        if (c.said.empty())
+            EXPECT_EQ(line, "");
+        else
+            EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    }
+}
+
 } // namespace

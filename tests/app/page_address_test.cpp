@@ -177,3 +177,72 @@ TEST(PageAddress, AReplayBringsItsOwnBattle) {
     EXPECT_EQ(recorded.options.strRecord, "b.kvr");
     EXPECT_TRUE(recorded.options.bAutoplay);
 }
+
+// A battle is watched from the page's own site only: the board's watch
+// links and addresses of the page's origin, never another host however the
+// address is dressed up.
+TEST(PageAddress, AWatchedBattleComesFromThePagesOwnSite) {
+    const std::string origin = "http://127.0.0.1:8080";
+    const struct {
+        const char* value;
+        const char* taken; // null: refused
+    } cases[] = {
+        {"%2Fapi%2Fbattles%2F12%2Freplay", "/api/battles/12/replay"}, // the board's link
+        {"/api/battles/12/replay", "/api/battles/12/replay"},
+        {"replays/m1-won-pilot.kvr", "replays/m1-won-pilot.kvr"},
+        {"../api/battles/3/replay", "../api/battles/3/replay"},
+        {"http%3A%2F%2F127.0.0.1%3A8080%2Fapi%2Fbattles%2F1%2Freplay",
+         "http://127.0.0.1:8080/api/battles/1/replay"},
+        {"http://127.0.0.1:8080/x.kvr", "http://127.0.0.1:8080/x.kvr"},
+        {"http://127.0.0.1:80800/x.kvr", nullptr},
+        {"http://127.0.0.1:8080@elsewhere.example/x.kvr", nullptr},
+        {"https://127.0.0.1:8080/x.kvr", nullptr}, // another scheme is another origin
+        {"https://elsewhere.example/x.kvr", nullptr},
+        {"%2F%2Felsewhere.example%2Fx.kvr", nullptr},
+        {"/%5Celsewhere.example/x.kvr", nullptr},  // "/\" is "//" to a browser
+        {"/%09/elsewhere.example/x.kvr", nullptr}, // a tab is dropped: "//" again
+        {"javascript:alert(1)", nullptr},
+        {"data:application/octet-stream,KVR", nullptr},
+        {"%zz", nullptr},
+        {"%2", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const PageOptions page = parsePageAddress(std::string("?watch=") + c.value, origin);
+        EXPECT_EQ(page.bWatch, c.taken != nullptr);
+        EXPECT_EQ(page.options.strReplay, c.taken ? c.taken : "");
+        EXPECT_EQ(page.strRefused, c.taken
+                                       ? std::string()
+                                       : std::string("watch=") + c.value +
+                                             ": give the address of a battle on this site (such as "
+                                             "/api/battles/1/replay), nothing from elsewhere");
+    }
+    // Without the page's origin only paths are taken.
+    EXPECT_FALSE(parsePageAddress("?watch=http://127.0.0.1:8080/x.kvr").bWatch);
+}
+
+TEST(PageAddress, AWatchedBattleGoesWithNoOtherBattleOption) {
+    const struct {
+        const char* query;
+        const char* refusal;
+    } cases[] = {
+        {"?watch=/a.kvr&mission=2",
+         "--replay plays the recorded battle; --mission and --fighter cannot go with it"},
+        {"?watch=/a.kvr&autoplay=1",
+         "--replay plays the recorded battle; --autoplay cannot go with it"},
+        {"?watch=/a.kvr&record=b.kvr",
+         "--replay plays the recorded battle; --record cannot go with it"},
+        {"?watch=/a.kvr&replay=a.kvr",
+         "watch= plays a battle to see and replay= verifies one: give one of them"},
+        {"?watch=/a.kvr&speed=max",
+         "speed=max cannot go with watch=: a watched battle runs at its own pace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const PageOptions page = parsePageAddress(c.query);
+        EXPECT_EQ(page.strRefused, c.refusal);
+        EXPECT_FALSE(page.bWatch);
+        EXPECT_TRUE(page.options.strReplay.empty());
+    }
+}

@@ -270,6 +270,21 @@ TEST(ReplayRun, ABattleStartedFromTheMenusPlaysBackTheSame) {
         << output;
 }
 
+TEST(ReplayRun, ARecordingThatCannotBeWrittenEndsTheRunWithOneLine) {
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "no-such-folder" / "battle.kvr").string();
+    eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
+    CGlobalData::getSingleton().reloadFromStore();
+    Options options;
+    options.bHeadless = true;
+    options.bAutoplay = true;
+    options.nFrames = 60;
+    options.strRecord = path;
+    std::ostringstream out;
+    EXPECT_EQ(runHeadlessRecorded(options, nullptr, out), RECORD_UNWRITABLE);
+    EXPECT_EQ(out.str(), "korvanta: cannot write " + path + ": No such file or directory\n");
+}
+
 TEST(ReplayRun, ThePlaybacksLastFrameGoesToTheNamedPicture) {
     const RECORDED rec = record(1, 3, 120, std::nullopt);
     eng::HeadlessEngine engine(KORVANTA_ASSET_DIR);
@@ -340,7 +355,7 @@ TEST(ReplayRun, ACraftedFileIsRefusedOrFoundOutWithOneLine) {
     const RECORDED won = record(1, 7, 0, std::nullopt);
     ASSERT_EQ(won.replay.nEnd, END_OVER);
     const uint32_t wonAt = won.replay.nSteps;
-    const fs::path file = fs::path(::testing::TempDir()) / "korvanta-crafted.kvr";
+    const fs::path file = test::scratchPath("korvanta-crafted.kvr");
     const std::string prefix = "korvanta: " + file.string() + ": ";
     const float nan = std::numeric_limits<float>::quiet_NaN();
 

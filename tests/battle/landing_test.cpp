@@ -91,3 +91,28 @@ TEST_F(BattleTest, AutoFlyEndsAtTheApproachPointWhereverTheFighterWas) {
         EXPECT_EQ(player->getPosition(), (eng::Vec2{240, 160}));
     }
 }
+
+TEST_F(BattleTest, TheResultPanelOpensTwoSecondsAfterTheLanding) {
+    // Whether the fighter touches down or leaves over the top.
+    for (int mission : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mission " << mission);
+        global().reloadFromStore();
+        startBattle(mission);
+        waitForActiveFighter();
+        global().setLevelClear(true);
+        for (int i = 0; i < 60 * 30 && m_layer->getState() != GameScene::LEVEL_STATE_LANDED; ++i)
+            step(1, true);
+        ASSERT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_LANDED);
+        eng::Node* panel = node("MainBG.png");
+        ASSERT_NE(panel, nullptr);
+        int frames = 0;
+        while (!panel->isVisible() && frames < 60 * 5) {
+            step(1, true);
+            ++frames;
+        }
+        // 2 s of frames; the last of them may fall short by a rounding.
+        EXPECT_GE(frames, 120);
+        EXPECT_LE(frames, 121);
+        EXPECT_EQ(m_layer->getState(), GameScene::LEVEL_STATE_RESULT);
+    }
+}

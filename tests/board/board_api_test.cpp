@@ -130,7 +130,8 @@ TEST_P(BoardApiTest, AVerifiedBattleIsListedWithTheScoreThePlaybackComputed) {
     ASSERT_TRUE(r);
     ASSERT_EQ(r->status, 202) << r->body;
     const json queued = parse(r);
-    EXPECT_EQ(queued["state"], "queued");
+    // A free checker may take the battle before the answer is written.
+    EXPECT_TRUE(queued["state"] == "queued" || queued["state"] == "verifying") << queued.dump();
     const long long id = queued["id"];
     const json done = waitForVerdict(c, id);
     ASSERT_EQ(done["state"], "verified") << done.dump();

@@ -384,6 +384,25 @@ TEST_F(MultiPartBossTest, BossSixFightsTwoStagesThroughItsHitBand) {
                  engine);
 }
 
+TEST_F(MultiPartBossTest, EveryCataloguedPartHasItsPicturesInTheAtlases) {
+    // A misspelt frame would leave a gap in a boss (and one log line).
+    const eng::SpriteFrameCache& frames = eng::SpriteFrameCache::get();
+    for (int kind = BOSS_02; kind <= BOSS_07; ++kind) {
+        for (const BOSS_PART& part : global().getDataByKind(static_cast<BOSS_KINDS>(kind)).vParts) {
+            if (!part.szFrame) {
+                EXPECT_GT(part.box.width * part.box.height, 0) << "boss " << kind;
+                continue;
+            }
+            const std::string frame = part.szFrame;
+            EXPECT_TRUE(frames.hasFrame(frame)) << frame;
+            const size_t intact = frame.rfind("_01.png");
+            if (intact != std::string::npos) {
+                EXPECT_TRUE(frames.hasFrame(frame.substr(0, intact) + "_02.png")) << frame;
+            }
+        }
+    }
+}
+
 TEST(BossAimTest, TurretRotationPointsTheDownwardGunAtTheTarget) {
     const eng::Vec2 from{240, 500};
     const eng::Vec2 targets[] = {{240, 100}, {240, 700}, {400, 300}, {60, 300},

@@ -52,7 +52,7 @@ TEST(BridgeTest, EnvelopeBytes) {
     }
 }
 
-TEST(BridgeTest, SentMessagesAreLoggedAndRecordedOnly) {
+TEST(BridgeTest, SentMessagesAreRecordedOnly) {
     test::CapturedLog log;
     Bridge bridge;
     bridge.send("showFullScreen");
@@ -62,7 +62,7 @@ TEST(BridgeTest, SentMessagesAreLoggedAndRecordedOnly) {
     EXPECT_EQ(receiver.messages()[0], R"({"calling_method_name":"showFullScreen"})");
     EXPECT_EQ(receiver.messages()[1],
               R"({"calling_method_name":"openURL","calling_method_params":{"url":"comment_url"}})");
-    EXPECT_EQ(log.count(receiver.messages()[1]), 1u);
+    EXPECT_TRUE(log.lines().empty()) << "nothing printed";
 
     // Another receiver takes over; a null one puts a recorder back.
     struct Counting : eng::MessageReceiver {

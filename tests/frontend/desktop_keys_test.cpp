@@ -57,21 +57,20 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
         std::vector<KeyCode> keys;
         std::function<bool()> result;
     } cases[] = {
-        {"Return on the main menu shows the highlight and does not quit",
+        {"The first Return on the main menu presses New game, and never quits",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
          {KeyCode::Return},
          [&] {
-             MainUIScene* menu = screen<MainUIScene>();
-             return menu && !eng::Director::get().isEnding() &&
-                    !itemOf(menu, "%sYes.png")->isVisible() &&
-                    focusOf(menu)->getFocused() ==
-                        test::carouselItems(menu)[MainUIScene::ITEM_NEW_GAME];
+             return screen<SelectScene>() != nullptr && !eng::Director::get().isEnding();
          }},
-        {"Return twice presses New game",
+        {"The first Up on the main menu shows the highlight and moves it from New game up",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
-         {KeyCode::Return, KeyCode::Return},
+         {KeyCode::Up},
          [&] {
-             return screen<SelectScene>() != nullptr;
+             MainUIScene* menu = screen<MainUIScene>();
+             const eng::Node* focused = focusOf(menu)->getFocused();
+             return focused && (focused == itemOf(menu, "%sGameMute.png") ||
+                                focused == itemOf(menu, "%sMoreGame.png"));
          }},
         {"Escape on the carousel asks before leaving",
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
@@ -119,13 +118,16 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          [&] { show<MainUIScene>(MainUIScene::createScene()); },
          {KeyCode::Return, KeyCode::Return, KeyCode::Return},
          [&] {
-             return screen<LevelScene>() != nullptr;
+             return screen<MissionScene>() != nullptr;
          }},
-        {"Down shows the highlight on the first fighter; Return picks it",
-         [&] { show<SelectScene>(SelectScene::createScene()); },
+        {"The first Down shows the highlight on the first fighter and moves it to the next one",
+         [&] {
+             saveProgress({{"PlaneUnlock", 1}});
+             show<SelectScene>(SelectScene::createScene());
+         },
          {KeyCode::Down, KeyCode::Return},
          [&] {
-             return screen<LevelScene>() != nullptr && global().getSelectKind() == 0;
+             return screen<LevelScene>() != nullptr && global().getSelectKind() == 1;
          }},
         {"Escape on mission selection returns to fighter selection",
          [&] { show<LevelScene>(LevelScene::createScene()); },
@@ -175,6 +177,13 @@ TEST_F(DesktopKeysTest, EachScreenAnswersItsKeys) {
          {KeyCode::Pause, KeyCode::Down, KeyCode::Up, KeyCode::Return},
          [&] {
              return screen<MainUIScene>() != nullptr && !eng::Director::get().isPaused();
+         }},
+        {"Return on Continue goes back to the fight with no highlight on its buttons",
+         [&] { battle(); },
+         {KeyCode::Pause, KeyCode::Return},
+         [&] {
+             return !eng::Director::get().isPaused() &&
+                    focusOf(screen<GameScene>())->getFocused() == nullptr;
          }},
         {"Space drops a full bomb",
          [&] {
@@ -252,4 +261,41 @@ TEST_F(DesktopKeysTest, WithTheExitDialogOpenTheHighlightStaysOnItsButtons) {
     EXPECT_NE(focus->getFocused(), nullptr);
     EXPECT_FALSE(insideDialog(focus->getFocused()));
     EXPECT_FALSE(eng::Director::get().isEnding());
+}
+
+TEST_F(DesktopKeysTest, UpAndDownOnTheOptionsPageVisitEveryControlAndRetraceTheirSteps) {
+    MainUIScene* menu = show<MainUIScene>(MainUIScene::createScene());
+    press({KeyCode::Right, KeyCode::Right, KeyCode::Return}); // to Options, and open it
+    ASSERT_TRUE(nodeOf(menu, "%sOption.png")->isVisible());
+    eng::MenuFocus* focus = focusOf(menu);
+    ASSERT_EQ(focus->getFocused(), test::backItem(menu)) << "the page opens on Back";
+    // Where each key leads, to the end of the page.
+    auto walk = [&](KeyCode key) {
+        std::vector<const eng::Node*> visited{focus->getFocused()};
+        for (int i = 0; i < 20; ++i) {
+            press({key});
+            if (focus->getFocused() == visited.back())
+                break;
+            visited.push_back(focus->getFocused());
+        }
+        return visited;
+    };
+    const test::OPTION_BOXES boxes = test::optionBoxes(menu);
+    const std::vector<const eng::Node*> column = {
+        boxes.music,
+        test::slider(menu, MainUIScene::SLIDER_MUSIC),
+        boxes.fx,
+        test::slider(menu, MainUIScene::SLIDER_FX),
+        test::slider(menu, MainUIScene::SLIDER_DIFFICULTY),
+        boxes.touch,
+        boxes.gravity,
+        test::backItem(menu)};
+    const std::vector<const eng::Node*> up = walk(KeyCode::Up);
+    EXPECT_EQ(up, std::vector<const eng::Node*>(column.rbegin(), column.rend()));
+    EXPECT_EQ(walk(KeyCode::Down), column);
+    // The second column is one step to the side.
+    press({KeyCode::Up, KeyCode::Up, KeyCode::Right});
+    EXPECT_EQ(focus->getFocused(), boxes.run);
+    press({KeyCode::Down, KeyCode::Left});
+    EXPECT_EQ(focus->getFocused(), boxes.gravity);
 }

@@ -232,6 +232,24 @@ TEST_F(MainMenuTest, HighScoresShowTheTotalAndTheBestScoreOfEveryMission) {
     EXPECT_GT(total->getPositionY(), labels.front()->getPositionY());
 }
 
+TEST_F(MainMenuTest, TheHighScorePanelReachesWellBelowTheLastRow) {
+    openMenu();
+    const std::vector<eng::NumberLabel*> labels = test::highScoreLabels(m_menu);
+    ASSERT_EQ(labels.size(), 9u);
+    eng::Node* page = labels.back()->getParent();
+    eng::Node* panel = test::findByFrame(page, "HighScoreBG.png");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->getLocalZOrder(), 0) << "behind the page's lettering";
+    auto screenY = [](const eng::Node* node, float y) {
+        return node->convertToWorldSpace({0, y}).y;
+    };
+    // Top edges together; the bottom well below mission 8's label, with
+    // room for the panel's border.
+    EXPECT_FLOAT_EQ(screenY(panel, panel->getContentSize().height),
+                    screenY(page, page->getContentSize().height));
+    EXPECT_LE(screenY(panel, 0), screenY(labels.back(), 0) - 20);
+}
+
 TEST_F(MainMenuTest, HostsTheRecommendationLayers) {
     openMenu();
     ExitRecommendLayer* dialog = ExitRecommendLayer::getInstance();

@@ -5,6 +5,7 @@
 
 #include "battle/GameScene.h"
 #include "battle/battle_nodes.h"
+#include "frontend/LevelScene.h"
 #include "frontend/MissionScene.h"
 
 #include <cstdio>
@@ -213,4 +214,41 @@ TEST_F(MissionTest, StartFliesTheChosenMissionWithTheChosenFighterAndTheSavedPoi
     EXPECT_EQ(global().getSelectKind(), PLAYER_PLANE_03);
     EXPECT_EQ(global().getPlayerAttack(), 7);
     EXPECT_EQ(global().getPlayerPoint(), 0);
+}
+
+TEST_F(MissionTest, OnTheDesktopTheBriefingHasABackButtonToMissionSelection) {
+    // The box of `node` on the screen.
+    auto screenBox = [](const eng::Node* node) {
+        const eng::Rect b = node->getBoundingBox();
+        const eng::Vec2 low = node->getParent()->convertToWorldSpace(b.origin);
+        return eng::Rect(low.x, low.y, b.size.width, b.size.height);
+    };
+    for (bool desktop : {false, true}) {
+        SCOPED_TRACE(desktop ? "desktop" : "touch screen");
+        eng::Director::get().setInputKind(desktop ? eng::InputKind::Desktop
+                                                  : eng::InputKind::Touch);
+        brief(2, {3, 5, 5, 5, 5});
+        const std::vector<eng::MenuItem*> backs =
+            test::findAll<eng::MenuItem>(briefing(), [](eng::MenuItem* item) {
+                return test::showsFrame(item, test::langFrame("%sBack.png"));
+            });
+        if (!desktop) {
+            EXPECT_TRUE(backs.empty()) << "the phone has its back key";
+            continue;
+        }
+        ASSERT_EQ(backs.size(), 1u);
+        const eng::Rect back = screenBox(backs[0]);
+        EXPECT_GE(back.minX(), 0);
+        EXPECT_GE(back.minY(), 0);
+        EXPECT_LE(back.maxY(), 800 - nodeOf(m_brief, "Bannerbar.png")->getContentSize().height);
+        for (eng::Node* other : briefing()->getChildren()) {
+            if (other != backs[0]) {
+                EXPECT_FALSE(back.intersects(screenBox(other))) << "covers another button";
+            }
+        }
+        engine().audio().clear();
+        tap(backs[0]);
+        EXPECT_NE(screen<LevelScene>(), nullptr);
+        EXPECT_EQ(clicks(), 1u);
+    }
 }

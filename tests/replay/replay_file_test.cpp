@@ -162,6 +162,16 @@ TEST(ReplayFile, WhatGoesInComesOutBitForBit) {
     EXPECT_EQ(b.nEndlessNum, a.nEndlessNum);
     EXPECT_EQ(b.nEndlessBossID, a.nEndlessBossID);
     expectSameRecords(out, in);
+
+    // Records appended to a replay read back go on from its last one.
+    REPLAY more = in;
+    const REPLAY_RECORD extra = test::inputRecord(130, touch(Type::TouchBegan, 2, {5.5f, 6.25f}));
+    more.records.append(extra);
+    out.records.append(extra);
+    REPLAY back;
+    more.nEnd = out.nEnd = END_LEFT; // the hash at the end, then the input that left
+    ASSERT_TRUE(decodeReplay(encodeReplay(out), back, error)) << error;
+    expectSameRecords(back, more);
 }
 
 TEST(ReplayFile, EveryKeyButtonAndKindOfInputIsWrittenAndReadBack) {
@@ -235,6 +245,21 @@ TEST(ReplayFile, OtherVersionsAndForeignFilesAreNamed) {
     EXPECT_EQ(decodeError(encodeReplay(other)),
               std::string("recorded by Korvanta 0.1.0, this is Korvanta ") + gameVersion() +
                   ": its battles may play differently");
+    // A crafted version text stays inside its one line: no second line (a
+    // false verdict), no terminal controls, no run of any length.
+    const struct {
+        std::string version, quoted;
+    } crafted[] = {
+        {"1.0\nreplay: verified", "1.0\\x0Areplay: verified"},
+        {"\x1b[2J\xff", "\\x1B[2J\\xFF"},
+        {std::string(200, '9'), std::string(32, '9') + "..."},
+    };
+    for (const auto& c : crafted) {
+        other.strGameVersion = c.version;
+        EXPECT_EQ(decodeError(encodeReplay(other)), "recorded by Korvanta " + c.quoted +
+                                                        ", this is Korvanta " + gameVersion() +
+                                                        ": its battles may play differently");
+    }
 
     std::string bytes = encodeReplay(sampleReplay());
     bytes[4] = 3; // the format version

@@ -3,9 +3,21 @@
 
 #include "replay/ReplayFile.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace test {
+
+/// A path of this test process's own in the temporary folder: other test
+/// programs, of this build or another, may run at the same time.
+inline std::filesystem::path scratchPath(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) /
+           (name + "-" + std::to_string(static_cast<long>(::getpid())));
+}
 
 inline std::vector<REPLAY_RECORD> allRecords(const REPLAY& replay) {
     std::vector<REPLAY_RECORD> out;

@@ -55,8 +55,8 @@ protected:
     }
 
     // One folder a test: CTest runs them side by side.
-    const fs::path dir = fs::path(::testing::TempDir()) /
-                         (std::string("korvanta-keep-") +
+    const fs::path dir =
+        test::scratchPath(std::string("korvanta-keep-") +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const fs::path keep = dir / "replays";
 };

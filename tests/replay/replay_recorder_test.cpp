@@ -5,6 +5,7 @@
 #include "app/SceneFlow.h"
 #include "common/Random.h"
 #include "replay/ReplayRecorder.h"
+#include "replay/replay_fixtures.h"
 #include "state/GlobalData.h"
 
 #include "engine/engine.h"
@@ -18,7 +19,7 @@
 namespace fs = std::filesystem;
 
 TEST(ReplayRecorder, TheFileHoldsTheDemoAloneAndThePlayersBattlesAreKept) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "korvanta-recorder";
+    const fs::path dir = test::scratchPath("korvanta-recorder");
     fs::remove_all(dir);
     const std::string file = (dir / "demo.kvr").string();
     const fs::path keep = dir / "replays";

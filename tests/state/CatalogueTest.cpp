@@ -70,6 +70,28 @@ TEST_F(StateTest, GroundUnitCatalogue) {
     EXPECT_EQ(none.direction, eng::Vec2(0, 0));
 }
 
+TEST_F(StateTest, BossCatalogueHoldsTheMachineBossesStageByStage) {
+    // The pools set how many stages a boss fights; its parts make its body.
+    struct Case {
+        BOSS_KINDS kind;
+        eng::Size content;
+        size_t stages;
+    } const cases[] = {{BOSS_02, {70, 253}, 2},  {BOSS_03, {525, 429}, 3},
+                       {BOSS_04, {404, 290}, 2}, {BOSS_05, {400, 283}, 3},
+                       {BOSS_06, {400, 275}, 2}, {BOSS_07, {440, 352}, 1}};
+    for (const Case& c : cases) {
+        const BOSS_DATA data = gd().getDataByKind(c.kind);
+        EXPECT_EQ(data.nKind, c.kind);
+        EXPECT_EQ(data.contentSize, c.content) << c.kind;
+        EXPECT_EQ(data.vPools.size(), c.stages) << c.kind;
+        EXPECT_FALSE(data.vParts.empty()) << c.kind;
+        EXPECT_EQ(data.vDroneStations.empty(), c.kind != BOSS_07) << c.kind;
+    }
+    // The commando wave, the endless mission's kind and unknown kinds have no numbers.
+    for (int kind : {0, 1, 8, 9, -1})
+        EXPECT_EQ(gd().getDataByKind(static_cast<BOSS_KINDS>(kind)), BOSS_DATA{}) << kind;
+}
+
 TEST_F(StateTest, MissionRecords) {
     CGlobalData& g = gd();
     for (unsigned index = 0; index < 8; ++index) {

@@ -3,6 +3,8 @@
 
 #include "StateFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // A battle in which `appeared` aircraft of kind 0 came and `destroyed` fell.
@@ -179,6 +181,36 @@ TEST_F(StateTest, BookingKeepsTheBestScore) {
     EXPECT_FALSE(onDisk().hasKey("Level08Point"));
     EXPECT_FALSE(onDisk().hasKey("Level00Score"));
     EXPECT_FALSE(onDisk().hasKey("Level09Score"));
+}
+
+TEST_F(StateTest, EarnedPointsAreBookedWhetherOrNotTheBestScoreImproves) {
+    // A second clear of mission 3 at 90 %: one more point (the second), and a
+    // score of 900 from the reward. Only the first case beats the best.
+    struct Case {
+        const char* what;
+        int bestBefore;
+    } const cases[] = {{"best beaten", 500}, {"best equalled", 900}, {"best kept", 100000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGlobalData& g = restartWith([&](eng::Settings& s) {
+            s.setBool("isExisted", true);
+            s.setInt("Level03Score", c.bestBefore);
+            s.setInt("Level03Point", 1);
+            s.setInt("PlayerPoint", 4);
+        });
+        fly(g, 100, 90);
+        g.setLevelClear(true);
+        g.countCurLevelReward(3);
+        g.convertAllRewardScore();
+        ASSERT_EQ(g.getCurScore(), 900);
+        g.setRewardByLevel(3);
+
+        const CGlobalData& again = restart();
+        EXPECT_EQ(again.getScoreByLevel(3), std::max(c.bestBefore, 900));
+        EXPECT_EQ(onDisk().getInt("Level03Point", -1), 2);
+        EXPECT_EQ(again.getPlayerPoint(), 5);
+        std::filesystem::remove(path());
+    }
 }
 
 TEST_F(StateTest, BookingStoresThePointBalance) {

@@ -6,6 +6,8 @@
 #include "common/Random.h"
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -259,6 +261,33 @@ TEST_F(StateTest, GroundScript) {
     for (int level : {1, 2, 3, 5, 6, 7, 8})
         EXPECT_EQ(gd().getLevelLandData(level).size(), 16u) << level;
     EXPECT_TRUE(gd().getLevelLandData(4).empty()) << "mission 4 has no ground units";
+}
+
+TEST_F(StateTest, EachGroundPairOrSingleUnitHasADrawOfItsOwn) {
+    // Which of the script's nine kind draws each record takes, in order.
+    const int drawOfRecord[16] = {1, 1, 2, 2, 3, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9};
+    for (long seed : {77L, 5L, 2024L}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        // The draws the script must make, straight from the generator, and
+        // the one after them.
+        CommonUtil::setRandomSeed(seed);
+        std::vector<int> draws;
+        for (int i = 0; i < 9; ++i)
+            draws.push_back(static_cast<int>(8 * CommonUtil::getRandom()));
+        const float next = CommonUtil::getRandom();
+        ASSERT_GE(std::set<int>(draws.begin(), draws.end()).size(), 3u) << "a seed that shows";
+
+        CommonUtil::setRandomSeed(seed);
+        const std::vector<LAND_DATA> script = gd().getLevelLandData(1);
+        ASSERT_EQ(script.size(), 16u);
+        for (size_t i = 0; i < script.size(); ++i)
+            EXPECT_EQ(script[i].nKind, draws[drawOfRecord[i] - 1]) << "record " << i + 1;
+        EXPECT_EQ(CommonUtil::getRandom(), next) << "nine draws, no more";
+        // The mission without ground units draws them all the same.
+        CommonUtil::setRandomSeed(seed);
+        EXPECT_TRUE(gd().getLevelLandData(4).empty());
+        EXPECT_EQ(CommonUtil::getRandom(), next) << "mission 4";
+    }
 }
 
 TEST_F(StateTest, GroundKindsVaryBetweenDraws) {

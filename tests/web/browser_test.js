@@ -2,6 +2,7 @@
 //   node browser_test.js --site DIR --case NAME [--reference-tool FILE] [--native FILE]
 //                        [--replays DIR]
 // menu      the first screen matches the desktop renderer's picture of it
+// battle    a frame of the autoplay battle matches the native build's picture of it
 // touch     taps lead from New Game into a battle; the fighter follows a dragged finger
 // reload    an option changed on the options page is still set after a reload
 // autoplay  speed=max shows and prints the headless report of a finished mission, as the
@@ -35,13 +36,7 @@ const h = require("./harness");
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
 
-// The design area is 480 x 800 points, y up; the test pages are 480 x 800 CSS
-// pixels, so a design point is at (x, 800 - y) on the page.
-const onPage = (x, y) => [x, 800 - y];
-
-async function tap(page, [x, y]) {
-  await page.touchscreen.tap(x, y);
-}
+const { onPage, tap } = h;
 
 // A phone: 390 x 844 CSS pixels at 3 device pixels each, touch only.
 const PHONE = { width: 390, height: 844, ratio: 3, touch: true };
@@ -86,13 +81,7 @@ const reportOf = (lines) => REPORT_LINES.map((start) => lines.find((l) => l.star
 const summaryOf = (lines) => reportOf(lines).concat([lines.find((l) => l.startsWith("replay:"))]);
 
 // The native build's `--headless --replay FILE`: { status, lines, error }.
-function nativeReplay(file) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
-  const run = spawnSync(args.native, ["--headless", "--replay", file, "--screenshot",
-                                      path.join(dir, "last.png")], { encoding: "utf8" });
-  fs.rmSync(dir, { recursive: true, force: true });
-  return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.trim() };
-}
+const nativeReplay = (file) => h.nativeReplay(args.native, file);
 
 // Opens a speed=max `address` and waits until its headless report is printed.
 async function fastBattle(browser, address) {
@@ -194,6 +183,32 @@ const cases = {
     const difference = await comparePictures(browser, shot, fs.readFileSync(reference));
     fs.rmSync(dir, { recursive: true, force: true });
     console.log("menu picture against the desktop's: " + JSON.stringify(difference));
+    assert.ok(difference.mean !== undefined, "the pictures differ in size: " + difference.size);
+    assert.ok(difference.mean < 4.5, "mean difference " + difference.mean);
+    assert.ok(difference.farShare < 0.01, "share of differing pixels " + difference.farShare);
+  },
+
+  async battle(browser, site) {
+    // Mid-battle, the map scrolling under the high clouds, fighters and fire.
+    const frames = 2400;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-battle-"));
+    const reference = path.join(dir, "battle.png");
+    execFileSync(args.native, ["--headless", "--autoplay", "--mission", "1", "--seed", "1",
+                               "--frames", String(frames), "--screenshot", reference],
+                 { env: { ...process.env, XDG_DATA_HOME: dir, SDL_VIDEODRIVER: "dummy",
+                          SDL_AUDIODRIVER: "dummy" }, stdio: "ignore" });
+    // The size the native build takes its screenshots at: its window's.
+    const page = await h.openPage(browser, { width: 360, height: 600 });
+    await page.goto(site + "?autoplay=1&mission=1&seed=1&frames=" + frames);
+    await h.waitForGame(page);
+    const last = await h.waitForStatus(page, (s) => s.frames >= frames, "the last frame", 120000);
+    assert.strictEqual(last.frames, frames, "the page ran past its last frame");
+    assert.strictEqual(last.screen, "battle");
+    const shot = await page.screenshot({ type: "png" });
+    if (process.env.KORVANTA_SHOTS) fs.writeFileSync(process.env.KORVANTA_SHOTS + "/web-battle.png", shot);
+    const difference = await comparePictures(browser, shot, fs.readFileSync(reference));
+    fs.rmSync(dir, { recursive: true, force: true });
+    console.log("battle picture against the native build's: " + JSON.stringify(difference));
     assert.ok(difference.mean !== undefined, "the pictures differ in size: " + difference.size);
     assert.ok(difference.mean < 4.5, "mean difference " + difference.mean);
     assert.ok(difference.farShare < 0.01, "share of differing pixels " + difference.farShare);
@@ -374,10 +389,7 @@ const cases = {
     await page.goto(site + "?mission=2&fighter=1&seed=1");
     await h.waitForGame(page);
     await h.waitForStatus(page, (s) => s.screen === "battle" && s.levelTime > 4, "the battle");
-    await tap(page, onPage(36, 690)); // Pause
-    await h.waitForStatus(page, (s) => s.paused, "the pause panel");
-    await tap(page, onPage(240, 432)); // Back to the main menu
-    await h.waitForStatus(page, (s) => s.screen === "menu", "the main menu");
+    await h.leaveBattle(page);
     await page.waitForFunction(() => Module.korvantaSync && Module.korvantaSync.done > 0 &&
                                      !Module.korvantaSync.busy, { timeout: 30000 });
     await page.reload();
@@ -549,9 +561,10 @@ const cases = {
 
     // Room again: hiding the page saves, and the stored copy has the music off.
     await quota();
-    const failed = (await sync()).failed;
+    const { failed, done } = await sync();
+    // The count is read before hiding: the save may be over before the next look.
     await setHidden(page, true);
-    await settled("the save on hiding", "done", (await sync()).done);
+    await settled("the save on hiding", "done", done);
     assert.strictEqual((await sync()).failed, failed, "the save after the quota was lifted failed");
     assert.ok(page.lines.includes("storage: progress is kept again"), page.lines.join("\n"));
     await page.reload();

@@ -4,6 +4,7 @@
 // without standing for a gesture of the player.
 "use strict";
 
+const { spawnSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -18,11 +19,14 @@ const TYPES = {
 
 // Serves `site` as python's http.server would, and the bytes of `extra`
 // under their paths ("/replays/x.kvr": Buffer); resolves to { url, close }.
-function serve(site, extra = {}) {
+// `answer(request, response)`, when given, sees each request first and
+// returns true for one it answered itself.
+function serve(site, extra = {}, answer = () => false) {
   const server = http.createServer((request, response) => {
+    if (answer(request, response)) return;
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     if (extra[name]) {
-      response.writeHead(200, { "Content-Type": "application/octet-stream",
+      response.writeHead(200, { "Content-Type": TYPES[path.extname(name)] || "application/octet-stream",
                                 "Content-Length": extra[name].length });
       response.end(extra[name]);
       return;
@@ -141,5 +145,30 @@ async function runFrames(page, frames) {
   return waitForStatus(page, (s) => s.frames >= start + frames, frames + " more frames");
 }
 
+// The design area is 480 x 800 points, y up; the test pages are 480 x 800 CSS
+// pixels, so a design point is at (x, 800 - y) on the page.
+const onPage = (x, y) => [x, 800 - y];
+
+async function tap(page, [x, y]) {
+  await page.touchscreen.tap(x, y);
+}
+
+// Pauses the battle and leaves it for the main menu: the game keeps it.
+async function leaveBattle(page) {
+  await tap(page, onPage(36, 690)); // Pause
+  await waitForStatus(page, (s) => s.paused, "the pause panel");
+  await tap(page, onPage(240, 432)); // Back to the main menu
+  await waitForStatus(page, (s) => s.screen === "menu", "the main menu");
+}
+
+// The native build `native` playing `file` with `--headless --replay`: { status, lines, error }.
+function nativeReplay(native, file) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "korvanta-native-"));
+  const run = spawnSync(native, ["--headless", "--replay", file, "--screenshot",
+                                 path.join(dir, "last.png")], { encoding: "utf8" });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.trim() };
+}
+
 module.exports = { serve, launch, openPage, evaluate, waitInPage, waitForGame, status, waitForStatus,
-                   runFrames };
+                   runFrames, onPage, tap, leaveBattle, nativeReplay };

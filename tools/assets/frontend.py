@@ -145,8 +145,9 @@ def fighter_icon(n, height):
 # ---------------------------------------------------------------- screens
 
 def banner_bar():
-    """The strip across the top 75 points of every screen."""
-    w, h = 480, 75
+    """The strip across the top 75 points of every screen, one point wider
+    than the screen on each side (see hud.GAME_BG_SIZE)."""
+    w, h = 482, 75
     img = vgradient(w, h, (44, 56, 76), (16, 22, 34))
     stripes = blank(w, h)
     ds = ImageDraw.Draw(stripes)
@@ -209,11 +210,23 @@ def subtitle(lang):
     return img
 
 
+# The carousel: the current button of width W at the centre, the arrows of
+# width A beside it, from W / 2 to W / 2 + A off the centre, and the
+# neighbours' previews (at 0.6 scale) centred 0.8 W off it, reaching from
+# 0.5 W to 1.1 W. W stays under 240 / 1.1 so the previews stay on the
+# screen, and the lettering under (0.3 W - A) / 0.6 each side of a button's
+# centre so the arrows never cover a preview's name.
+CAROUSEL_W, CAROUSEL_H = 216, 76
+ARROW_W, ARROW_H = 24, 60
+CAROUSEL_LETTERING = int(2 * (0.3 * CAROUSEL_W - ARROW_W) / 0.6) - 6
+
+
 def big_button(lang, key):
-    """A carousel button; the current one sits at the screen centre's x. The
-    neighbours' previews reach 1.1 widths from the centre, so the button stays
-    narrower than 240 / 1.1 points to keep them on the screen."""
-    return labelled_button(210, 76, text(key, lang), lang, (255, 196, 70), (206, 96, 20), 32)
+    """A carousel button (see CAROUSEL_W)."""
+    img = button_face(CAROUSEL_W, CAROUSEL_H, (255, 196, 70), (206, 96, 20))
+    draw_text(img, (CAROUSEL_W / 2.0, CAROUSEL_H / 2.0 + (1 if lang == "CN" else 0)), text(key, lang),
+              lang, 32, stroke=2, max_w=CAROUSEL_LETTERING, max_h=CAROUSEL_H - 12)
+    return img
 
 
 def small_button(lang, key):
@@ -229,12 +242,13 @@ def small_button(lang, key):
 
 
 def arrow(direction):
-    w, h = 48, 64
+    """A carousel arrow, narrow enough to leave the previews' names clear."""
+    w, h = ARROW_W, ARROW_H
     cv = Canvas(w, h, 4)
     if direction < 0:
-        pts = [(w - 8, 6), (w - 8, h - 6), (6, h / 2.0)]
+        pts = [(w - 3, 4), (w - 3, h - 4), (3, h / 2.0)]
     else:
-        pts = [(8, 6), (8, h - 6), (w - 6, h / 2.0)]
+        pts = [(3, 4), (3, h - 4), (w - 3, h / 2.0)]
     cv.poly(pts, (255, 196, 70, 255), OUTLINE, 2.2)
     inner = [((x + w / 2.0) / 2.0, (y + h / 2.0) / 2.0) for x, y in pts]
     cv.poly(inner, (255, 240, 180, 255), None)
@@ -242,9 +256,11 @@ def arrow(direction):
 
 
 def exit_frame(lang):
-    """The exit confirmation; Yes and No sit a quarter of its size below its centre."""
+    """The exit confirmation; Yes and No sit a quarter of its size below its
+    centre. Opaque: the title stays on the screen behind it and must not show
+    through."""
     w, h = 400, 250
-    img = panel(w, h)
+    img = panel(w, h, alpha=255)
     draw_text(img, (w / 2.0, 70), text("exit_question", lang), lang, 32, stroke=2, max_w=w - 50)
     return img
 
@@ -254,11 +270,24 @@ def _rows(img, lang, rows, x, size=22, fill=(230, 240, 255), anchor="lm"):
         draw_text(img, (x, y), label, lang, size, fill=fill, stroke=2, anchor=anchor, max_w=300)
 
 
+# The high-score page's layout box; the last row's labels stand 8 points
+# above its lower edge, too close for the panel's border, so the panel lies
+# behind the page (HighScoreBG.png, top edges together) and reaches lower.
+HIGH_SCORE_SIZE = (460, 540)
+HIGH_SCORE_PANEL_DROP = 26
+
+
+def high_score_backing():
+    w, h = HIGH_SCORE_SIZE
+    return panel(w, h + HIGH_SCORE_PANEL_DROP)
+
+
 def high_score_page(lang):
     """Score labels are laid over it at x = 335: the total at y = 455, mission n
-    at y = 330 - 46 (n - 1), bottom-left corners, 19 points tall."""
-    w, h = 460, 540
-    img = panel(w, h)
+    at y = 330 - 46 (n - 1), bottom-left corners, 19 points tall. The page is
+    the lettering and the score boxes; its panel is high_score_backing."""
+    w, h = HIGH_SCORE_SIZE
+    img = blank(w, h)
     gradient_text(img, (w / 2.0, 36), text("high_scores", lang), lang, 36, GOLD_TOP, GOLD_BOTTOM, max_w=w - 40)
 
     def row_y(label_bottom):

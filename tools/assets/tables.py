@@ -186,6 +186,7 @@ UI = [
     *each_lang("%sYes.png", frontend.small_button, "yes"),
     *each_lang("%sNo.png", frontend.small_button, "no"),
     *each_lang("%sHighScore.png", frontend.high_score_page),
+    *one("HighScoreBG.png", frontend.high_score_backing),
     *each_lang("%sHelp.png", frontend.help_page),
     *each_lang("%sHelpDesktop.png", frontend.help_page, True),
     *each_lang("%sOption.png", frontend.option_page),

@@ -20,7 +20,8 @@ public:
     virtual void receive(const std::string& json) = 0;
 };
 
-/// Logs and keeps each message. Nothing received is executed or opened.
+/// Keeps each message for whoever asks (tests, the headless engine).
+/// Nothing received is executed, opened or printed.
 class RecordingReceiver : public MessageReceiver {
 public:
     void receive(const std::string& json) override;

@@ -27,14 +27,17 @@ public:
     void onEnter() override;
 
     /// Arrows move, Return and Space press; with a slider highlighted, Left
-    /// and Right move its value. The first key only shows the highlight.
-    /// False for every other key.
+    /// and Right move its value. A key that finds no highlight shows it on
+    /// the first target and then acts on it. False for every other key.
     bool handleKey(KeyCode key);
-    /// Moves the highlight to the nearest target in the direction (dx, dy),
-    /// each -1, 0 or 1 (y up). False when nothing lies that way.
+    /// Moves the highlight to the next target in the direction (dx, dy),
+    /// each -1 or 1 along one axis (y up): among those that overlap the
+    /// highlighted one across that direction the nearest, else the nearest
+    /// with distance to the side counting double. Without a highlight it
+    /// starts from the first target. False when nothing lies that way.
     bool move(int dx, int dy);
-    /// Presses the highlighted button. False (showing the highlight) when
-    /// none was shown.
+    /// Presses the highlighted button, or the first target when none was
+    /// highlighted. False when the screen has no target.
     bool activate();
     /// Highlights `target` (a menu item or slider of this screen).
     void focus(Node* target);

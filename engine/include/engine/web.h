@@ -40,9 +40,10 @@ public:
     void setPageAway(bool away);
     /// Called after each logic frame; false ends the director.
     void setFrameHook(std::function<bool(uint64_t frame)> hook);
-    /// Runs `scale` logic steps for each step of real time (a watched
-    /// battle played faster); 1 is the normal pace.
-    void setTimeScale(int scale);
+    /// Game time runs `times` (1 to 8) as fast as the page's clock: more
+    /// logic steps per pass, each pass still drawn once (watching a battle).
+    void setSpeed(int times);
+    int speed() const;
     /// Milliseconds the last pass of the main loop took (logic and drawing).
     double lastPassMilliseconds() const;
     /// Logic steps the last pass ran (more than one when catching up).

@@ -13,30 +13,11 @@ namespace {
 /// Longest part of a refused address a log line repeats.
 constexpr size_t kExcerptLength = 120;
 
-/// `text` fit for one log line: printable ASCII as it is, every other byte
-/// as \xHH, cut short after kExcerptLength bytes.
-std::string excerpt(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < kExcerptLength; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= ' ' && c <= '~') {
-            out += static_cast<char>(c);
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            out += escape;
-        }
-    }
-    if (text.size() > kExcerptLength)
-        out += "...";
-    return out;
-}
-
 } // namespace
 
 void RecordingReceiver::receive(const std::string& json) {
-    // Only written down: a message is never acted on here.
-    log("bridge: %s", json.c_str());
+    // Only kept: a message is never acted on here, and a headless run's
+    // report stays the game's own.
     m_messages.push_back(json);
 }
 
@@ -81,7 +62,8 @@ bool Bridge::decode(const std::string& json, std::string& name, MessageParams& p
 
 bool Bridge::openInBrowser(const std::string& url) {
     if (!isWebAddress(url)) {
-        log("bridge: not opened, not an https address: \"%s\"", excerpt(url).c_str());
+        log("bridge: not opened, not an https address: \"%s\"",
+            logExcerpt(url, kExcerptLength).c_str());
         return false;
     }
     if (!m_browser) {

@@ -56,6 +56,23 @@ void log(const char* format, ...) {
     emit(line);
 }
 
+std::string logExcerpt(const std::string& text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= ' ' && c <= '~') {
+            out += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        }
+    }
+    if (text.size() > length)
+        out += "...";
+    return out;
+}
+
 void logOnce(const char* format, ...) {
     if (!format)
         return;

@@ -39,6 +39,26 @@ Vec2 centreOf(const Rect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
+/// Whether the spans [a, a + aLength] and [b, b + bLength] share more than a point.
+bool overlap(float a, float aLength, float b, float bLength) {
+    return std::min(a + aLength, b + bLength) - std::max(a, b) > 1;
+}
+
+/// How a target ranks as the next one: in line first, then nearer, then
+/// less to the side.
+struct Rank {
+    bool inLine = false;
+    float distance = 0;
+    float sideways = 0;
+    bool before(const Rank& other) const {
+        if (inLine != other.inLine)
+            return inLine;
+        if (distance != other.distance)
+            return distance < other.distance;
+        return sideways < other.sideways;
+    }
+};
+
 } // namespace
 
 MenuFocus* MenuFocus::create(const std::string& barFrame, Color3 colour) {
@@ -183,26 +203,38 @@ void MenuFocus::refresh() {
 }
 
 bool MenuFocus::move(int dx, int dy) {
+    // The first key shows the highlight where it starts and moves it as well.
     Node* from = getFocused();
+    if (!from && showFirst())
+        from = getFocused();
     if (!from)
-        return showFirst();
-    const Vec2 at = centreOf(boxIn(from, this));
+        return false;
+    const Rect fromBox = boxIn(from, this);
+    const Vec2 at = centreOf(fromBox);
     std::vector<Node*> targets;
     collectTargets(scopeRoot(), targets);
     Node* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
+    Rank bestRank;
     for (Node* target : targets) {
         if (target == from)
             continue;
-        const Vec2 d = centreOf(boxIn(target, this)) - at;
+        const Rect box = boxIn(target, this);
+        const Vec2 d = centreOf(box) - at;
         const float ahead = d.x * static_cast<float>(dx) + d.y * static_cast<float>(dy);
         const float sideways =
             std::fabs(d.x * static_cast<float>(dy) - d.y * static_cast<float>(dx));
         if (ahead < 1)
             continue;
-        const float score = ahead + kSidewaysWeight * sideways;
-        if (score < bestScore) {
-            bestScore = score;
+        // A target level with the highlight across the way it moves (the
+        // next row of a column, however far to the side its centre lies)
+        // comes before any off to the side, nearest first; so Up retraces
+        // every step Down took.
+        const bool inLine =
+            dx != 0 ? overlap(fromBox.origin.y, fromBox.size.height, box.origin.y, box.size.height)
+                    : overlap(fromBox.origin.x, fromBox.size.width, box.origin.x, box.size.width);
+        const Rank rank{inLine, inLine ? ahead : ahead + kSidewaysWeight * sideways, sideways};
+        if (!best || rank.before(bestRank)) {
+            bestRank = rank;
             best = target;
         }
     }
@@ -213,18 +245,24 @@ bool MenuFocus::move(int dx, int dy) {
 }
 
 bool MenuFocus::activate() {
+    // The first key shows the highlight where it starts and presses it as well.
     Node* target = getFocused();
-    if (!target) {
-        showFirst();
+    if (!target && showFirst())
+        target = getFocused();
+    if (!target)
         return false;
-    }
     RefPtr<Node> keep(target);
     RefPtr<Node> self(this);
     if (auto* item = dynamic_cast<MenuItem*>(target))
         item->activate();
-    // The press may have changed the screen: follow (or drop) the target.
-    if (isRunning())
+    // The press may have changed the screen (opened a page, closed a
+    // dialog): follow the target, or go on where the new view prefers; a
+    // view that prefers none (a fight resumed) shows no highlight.
+    if (isRunning()) {
         refresh();
+        if (!getFocused() && m_preferred)
+            focus(m_preferred());
+    }
     return true;
 }
 

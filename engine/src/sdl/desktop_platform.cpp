@@ -320,6 +320,7 @@ int DesktopPlatform::run(Application& app) {
         for (int i = 0; i < steps && !director.isEnding(); ++i) {
             renderer.setHoldBack(i + 1 < steps);
             s.input->emitTilt(static_cast<double>(director.logicFrames()) * step);
+            s.input->stepKeyRepeat();
             director.stepFrame(static_cast<float>(step));
         }
         renderer.setHoldBack(false);

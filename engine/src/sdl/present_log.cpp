@@ -21,13 +21,13 @@ PresentLog::~PresentLog() {
         std::fclose(m_file);
 }
 
-void PresentLog::record(int textureSwitches, int drawCalls, size_t quads) {
+void PresentLog::record(int textureSwitches, int drawCalls, size_t quads, int copiesMade) {
     if (!m_file)
         return;
     // The steady clock is CLOCK_MONOTONIC, which a measuring script can read too.
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    std::fprintf(m_file, "%lld %d %d %zu\n", ns, textureSwitches, drawCalls, quads);
+    std::fprintf(m_file, "%lld %d %d %zu %d\n", ns, textureSwitches, drawCalls, quads, copiesMade);
 }
 
 } // namespace eng::sdl

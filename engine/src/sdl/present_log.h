@@ -1,7 +1,8 @@
 #pragma once
 // An optional record of every presented frame, for measuring the window from
 // outside: set KORVANTA_PRESENT_LOG to a file name and each present appends
-// one line "<steady clock ns> <texture switches> <draw calls> <quads>".
+// one line "<steady clock ns> <texture switches> <draw calls> <quads>
+// <scaled copies made>".
 // Without the variable nothing is recorded and nothing is opened.
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
 
     bool isOpen() const { return m_file != nullptr; }
     /// One presented frame, stamped now.
-    void record(int textureSwitches, int drawCalls, size_t quads);
+    void record(int textureSwitches, int drawCalls, size_t quads, int copiesMade);
 
 private:
     std::FILE* m_file = nullptr;

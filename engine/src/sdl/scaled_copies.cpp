@@ -4,47 +4,114 @@
 #include "sdl/render_target.h"
 
 #include <functional>
+#include <iterator>
 
 namespace eng::sdl {
 
 ScaledCopies::~ScaledCopies() {
-    for (auto& [key, copy] : m_copies) {
-        if (copy.texture)
-            SDL_DestroyTexture(copy.texture);
-    }
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = drop(it);
 }
 
 size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<const void*>()(k.texture);
     for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.flip})
         h = h * 1000003u ^ static_cast<size_t>(v);
-    return h;
+    h = h * 1000003u ^ k.format;
+    return h * 1000003u ^ k.tint;
 }
 
-SDL_Texture* ScaledCopies::get(SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                               SDL_RendererFlip flip) {
-    const Key key{texture, source.x, source.y, source.w, source.h, width, height, flip};
+namespace {
+
+uint32_t packed(SDL_Color c) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+           static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
+} // namespace
+
+ScaledCopies::Copies::iterator ScaledCopies::keep(const Key& key, SDL_Texture* texture, int width,
+                                                  int height) {
+    ++m_made;
+    Copy copy;
+    copy.texture = texture;
+    copy.madeOn = m_frame;
+    copy.bytes = texture ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+    m_bytes += copy.bytes;
+    return m_copies.emplace(key, copy).first;
+}
+
+ScaledCopies::Copies::iterator ScaledCopies::drop(Copies::iterator copy) {
+    if (copy->second.texture)
+        SDL_DestroyTexture(copy->second.texture);
+    m_bytes -= copy->second.bytes;
+    return m_copies.erase(copy);
+}
+
+ScaledCopies::Key ScaledCopies::keyOf(const Request& r, uint32_t tint) {
+    return {r.texture, r.source.x, r.source.y, r.source.w, r.source.h,
+            r.width,   r.height,   r.flip,     r.format,   tint};
+}
+
+ScaledCopies::Copies::iterator ScaledCopies::plain(const Request& r) {
+    const Key key = keyOf(r, kPlain);
     auto found = m_copies.find(key);
     if (found == m_copies.end())
-        found = m_copies.emplace(key, Copy{make(texture, source, width, height, flip)}).first;
+        found = keep(key, make(r), r.width, r.height);
     found->second.lastUsed = m_frame;
+    return found;
+}
+
+SDL_Texture* ScaledCopies::get(const Request& request) {
+    return plain(request)->second.texture;
+}
+
+SDL_Texture* ScaledCopies::get(const Request& r, SDL_Color tint, bool& tinted, bool lasts) {
+    tinted = false;
+    const uint32_t wanted = packed(tint);
+    if (wanted == kPlain)
+        return get(r);
+    const Key key = keyOf(r, wanted);
+    auto found = m_copies.find(key);
+    if (found == m_copies.end()) {
+        const bool known = m_copies.find(keyOf(r, kPlain)) != m_copies.end();
+        const auto base = plain(r);
+        Copy& copy = base->second;
+        // Made only to be tinted (now or on the last frame), the plain copy
+        // goes once the tinted one is there.
+        const bool passing = !known || copy.madeOn + 1 >= m_frame;
+        // Asked for again on this frame or the next: it lasts.
+        lasts = lasts || (copy.askedTint == wanted && m_frame - copy.askedOn <= 1);
+        copy.askedTint = wanted;
+        copy.askedOn = m_frame;
+        if (!lasts || !copy.texture)
+            return copy.texture;
+        SDL_Texture* made = makeTinted(copy.texture, r.width, r.height, r.format, tint);
+        if (!made)
+            return copy.texture;
+        if (passing)
+            drop(base);
+        found = keep(key, made, r.width, r.height);
+    }
+    found->second.lastUsed = m_frame;
+    tinted = true;
     return found->second.texture;
 }
 
-SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                                SDL_RendererFlip flip) {
-    SDL_Texture* copy = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, width, height);
+SDL_Texture* ScaledCopies::make(const Request& r) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(m_renderer, r.format, SDL_TEXTUREACCESS_TARGET, r.width, r.height);
     if (!copy) {
-        logOnce("renderer: no %d x %d scaled picture (%s)", width, height, SDL_GetError());
+        logOnce("renderer: no %d x %d scaled picture (%s)", r.width, r.height, SDL_GetError());
         return nullptr;
     }
+    SDL_Texture* texture = r.texture;
     KeptTarget kept(m_renderer);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    Uint8 r = 255, g = 255, b = 255, a = 255;
+    Uint8 red = 255, green = 255, blue = 255, alpha = 255;
     SDL_GetTextureBlendMode(texture, &blend);
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureColorMod(texture, &red, &green, &blue);
+    SDL_GetTextureAlphaMod(texture, &alpha);
 
     // The region's own pixels, alpha and all, scaled as SDL scales them.
     SDL_SetRenderTarget(m_renderer, copy);
@@ -53,44 +120,60 @@ SDL_Texture* ScaledCopies::make(SDL_Texture* texture, const SDL_Rect& source, in
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    const SDL_Rect whole{0, 0, width, height};
-    if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopy(m_renderer, texture, &source, &whole);
+    const SDL_Rect whole{0, 0, r.width, r.height};
+    if (r.flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(m_renderer, texture, &r.source, &whole);
     else
-        SDL_RenderCopyEx(m_renderer, texture, &source, &whole, 0, nullptr, flip);
+        SDL_RenderCopyEx(m_renderer, texture, &r.source, &whole, 0, nullptr, r.flip);
     SDL_RenderFlush(m_renderer);
 
     SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureColorMod(texture, r, g, b);
-    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureColorMod(texture, red, green, blue);
+    SDL_SetTextureAlphaMod(texture, alpha);
+    return copy;
+}
+
+SDL_Texture* ScaledCopies::makeTinted(SDL_Texture* plain, int width, int height, Uint32 format,
+                                      SDL_Color tint) {
+    SDL_Texture* copy =
+        SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!copy) {
+        logOnce("renderer: no %d x %d tinted picture (%s)", width, height, SDL_GetError());
+        return nullptr;
+    }
+    KeptTarget kept(m_renderer);
+    // Copied unblended with the tint: each channel times the tint's over 255,
+    // truncated, as SDL tints a picture it blends, so only the blending
+    // itself is left to do when it is drawn.
+    SDL_SetRenderTarget(m_renderer, copy);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(plain, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(plain, tint.a);
+    SDL_RenderCopy(m_renderer, plain, nullptr, nullptr);
+    SDL_RenderFlush(m_renderer);
     return copy;
 }
 
 void ScaledCopies::endFrame() {
     ++m_frame;
-    if (m_frame % kKeptFrames != 0)
-        return;
-    for (auto it = m_copies.begin(); it != m_copies.end();) {
-        if (m_frame - it->second.lastUsed > kKeptFrames) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = m_copies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (m_frame % kKeptFrames == 0 && m_bytes > kKeptBytes)
+        dropUsedBefore(m_frame - kKeptFrames);
+}
+
+void ScaledCopies::dropUnusedThisFrame() {
+    dropUsedBefore(m_frame);
+}
+
+void ScaledCopies::dropUsedBefore(uint64_t frame) {
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = it->second.lastUsed < frame ? drop(it) : std::next(it);
 }
 
 void ScaledCopies::forget(const SDL_Texture* texture) {
-    for (auto it = m_copies.begin(); it != m_copies.end();) {
-        if (it->first.texture == texture) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = m_copies.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (auto it = m_copies.begin(); it != m_copies.end();)
+        it = it->first.texture == texture ? drop(it) : std::next(it);
 }
 
 } // namespace eng::sdl

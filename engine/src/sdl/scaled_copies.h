@@ -3,8 +3,18 @@
 // rectangle on whole pixels, so a picture region drawn at the same size
 // always scales to the same pixels: scaling it again each frame (through
 // two scratch copies when it is tinted or blended) is wasted work. Here each
-// region is scaled once, at first sight, and copied unscaled from then on;
-// copies not drawn for a while are let go.
+// region is scaled once, at first sight (or when its screen starts, see
+// SdlRenderer), and copied unscaled from then on. Small sizes that come back
+// (explosions, badges popping) stay while all copies together are within a
+// budget; past it, copies not drawn for a while are let go (the clouds take a
+// new size on every pass), and those of a screen that has ended go when the
+// next one starts.
+//
+// A tint or opacity that lasts (the high clouds' fixed opacity, a colour
+// held) is worked into a copy of its own, since SDL blends a tinted or
+// faded picture with per-texel alpha only through its slow generic path;
+// the plain copy then blends through its fast one. One that changes from
+// frame to frame (a flash fading out) is applied while drawing instead.
 
 #include <SDL2/SDL.h>
 
@@ -20,23 +30,51 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    /// Region `source` of `texture`, scaled to `width` x `height` pixels and
-    /// mirrored by `flip`, with its alpha; made on first need (the render
-    /// target and clip are restored afterwards). Null when it cannot be made.
-    SDL_Texture* get(SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                     SDL_RendererFlip flip);
-    /// Ends a frame: copies unused for the last `kKeptFrames` frames are freed.
+    /// What a copy is asked for: region `source` of `texture`, scaled to
+    /// `width` x `height` pixels and mirrored by `flip`, in pixel `format`
+    /// (ARGB8888 keeps the alpha; an opaque one is best in the frame's own
+    /// format, which SDL copies row by row).
+    struct Request {
+        SDL_Texture* texture;
+        SDL_Rect source;
+        int width, height;
+        SDL_RendererFlip flip;
+        Uint32 format;
+    };
+    /// The copy for `request`, made on first need (the render target and
+    /// clip are restored afterwards); null when it cannot be made. With a
+    /// colour and opacity `tint` other than plain white, a copy with the
+    /// tint worked in once it was asked for on two frames in a row (at once
+    /// when the caller knows it `lasts`): `tinted` then tells the copy needs
+    /// no tint of its own when drawn.
+    SDL_Texture* get(const Request& request, SDL_Color tint, bool& tinted, bool lasts = false);
+    SDL_Texture* get(const Request& request);
+    /// Ends a frame: past the budget, copies unused for the last
+    /// `kKeptFrames` frames are freed.
     void endFrame();
+    /// Frees the copies not used in the frame being drawn (a new screen's
+    /// first, after the last one's copies).
+    void dropUnusedThisFrame();
     /// Frees the copies made from `texture`.
     void forget(const SDL_Texture* texture);
     size_t size() const { return m_copies.size(); }
+    /// Bytes of pixels the copies hold.
+    size_t bytes() const { return m_bytes; }
+    /// Copies made so far.
+    size_t made() const { return m_made; }
 
     static constexpr int kKeptFrames = 120;
+    /// Copies past this many bytes of pixels, all together, are let go when
+    /// unused for `kKeptFrames`.
+    static constexpr size_t kKeptBytes = size_t{3} << 20;
 
 private:
+    static constexpr uint32_t kPlain = 0xffffffff;
     struct Key {
         const SDL_Texture* texture;
         int x, y, w, h, width, height, flip;
+        Uint32 format;
+        uint32_t tint; ///< RGBA packed; kPlain for the picture as it is
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -45,12 +83,30 @@ private:
     struct Copy {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
+        uint64_t madeOn = 0;
+        size_t bytes = 0;
+        // The last tint asked of a plain copy, and on which frame.
+        uint32_t askedTint = kPlain;
+        uint64_t askedOn = 0;
     };
-    SDL_Texture* make(SDL_Texture* texture, const SDL_Rect& source, int width, int height,
-                      SDL_RendererFlip flip);
+    using Copies = std::unordered_map<Key, Copy, KeyHash>;
+    static Key keyOf(const Request& request, uint32_t tint);
+    /// The plain copy for `request`, made if need be, marked used.
+    Copies::iterator plain(const Request& request);
+    /// Keeps `texture`, made for `key`, as a copy.
+    Copies::iterator keep(const Key& key, SDL_Texture* texture, int width, int height);
+    Copies::iterator drop(Copies::iterator copy);
+    /// Frees the copies last used before frame `frame`.
+    void dropUsedBefore(uint64_t frame);
+    SDL_Texture* make(const Request& request);
+    /// `plain` (width x height, `format`) with `tint` worked in.
+    SDL_Texture* makeTinted(SDL_Texture* plain, int width, int height, Uint32 format,
+                            SDL_Color tint);
 
     SDL_Renderer* m_renderer;
-    std::unordered_map<Key, Copy, KeyHash> m_copies;
+    Copies m_copies;
+    size_t m_bytes = 0;
+    size_t m_made = 0;
     uint64_t m_frame = 0;
 };
 

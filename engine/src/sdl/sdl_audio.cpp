@@ -3,12 +3,18 @@
 #include "engine/files.h"
 #include "engine/log.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace eng::sdl {
 
 namespace {
+
+// ALSA writes lines of its own to the terminal for every device it fails to
+// open (nine when there is no sound card at all); the game says it once.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 float clampedVolume(float v, float previous) {
     if (std::isnan(v))
@@ -23,6 +29,8 @@ int mixerVolume(float v) {
 } // namespace
 
 SdlAudio::SdlAudio() {
+    // SDL loads the same ALSA library, so it reports through this handler too.
+    snd_lib_error_set_handler(&quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: no sound device (%s); playing silently", SDL_GetError());
         return;

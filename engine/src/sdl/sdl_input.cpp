@@ -91,6 +91,11 @@ bool padKey(Uint8 button, KeyCode& out) {
     }
 }
 
+bool isArrow(KeyCode code) {
+    return code == KeyCode::Left || code == KeyCode::Right || code == KeyCode::Up ||
+           code == KeyCode::Down;
+}
+
 } // namespace
 
 SdlInput::~SdlInput() {
@@ -197,9 +202,15 @@ bool SdlInput::handleEvent(const SDL_Event& e, const WindowGeometry& window) {
         stickMoved(*c);
         return true;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         KeyCode code;
-        if (controller(e.cbutton.which) && padKey(e.cbutton.button, code))
+        if (!controller(e.cbutton.which) || !padKey(e.cbutton.button, code))
+            return true;
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        if (isArrow(code))
+            down ? pressArrow(code) : releaseArrow(code);
+        else if (!down)
             input.keyReleased(code);
         return true;
     }
@@ -220,6 +231,9 @@ void SdlInput::keyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     keyChanged(sym, true);
+    KeyCode code;
+    if (gameKey(sym, code) && isArrow(code))
+        pressArrow(code);
 }
 
 void SdlInput::keyUp(const SDL_KeyboardEvent& key) {
@@ -228,25 +242,49 @@ void SdlInput::keyUp(const SDL_KeyboardEvent& key) {
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && std::exchange(m_returnToggled, false))
         return;
     KeyCode code;
-    if (gameKey(sym, code))
+    if (!gameKey(sym, code))
+        return;
+    if (isArrow(code))
+        releaseArrow(code);
+    else
         InputDispatcher::get().keyReleased(code);
+}
+
+void SdlInput::pressArrow(KeyCode code) {
+    m_heldArrow = code;
+    m_heldSteps = 0;
+    InputDispatcher::get().keyReleased(code);
+}
+
+void SdlInput::releaseArrow(KeyCode code) {
+    if (m_heldArrow == code)
+        m_heldArrow = KeyCode::Other;
+}
+
+void SdlInput::stepKeyRepeat() {
+    if (m_heldArrow == KeyCode::Other)
+        return;
+    ++m_heldSteps;
+    if (m_heldSteps >= kRepeatDelay && (m_heldSteps - kRepeatDelay) % kRepeatInterval == 0)
+        InputDispatcher::get().keyReleased(m_heldArrow);
 }
 
 void SdlInput::stickMoved(Controller& c) {
     const float length = std::sqrt(c.x * c.x + c.y * c.y);
     if (c.pushed) {
         c.pushed = length > kStickRearm;
+        if (!c.pushed)
+            releaseArrow(c.pushedArrow);
         return;
     }
     if (length < kStickPush)
         return;
     c.pushed = true;
-    KeyCode code;
     if (std::fabs(c.x) >= std::fabs(c.y))
-        code = c.x < 0 ? KeyCode::Left : KeyCode::Right;
+        c.pushedArrow = c.x < 0 ? KeyCode::Left : KeyCode::Right;
     else
-        code = c.y < 0 ? KeyCode::Down : KeyCode::Up;
-    InputDispatcher::get().keyReleased(code);
+        c.pushedArrow = c.y < 0 ? KeyCode::Down : KeyCode::Up;
+    pressArrow(c.pushedArrow);
 }
 
 void SdlInput::mouseCapture(bool on) {
@@ -288,6 +326,7 @@ void SdlInput::cancelTouches() {
     }
     // Keys released while another window had focus never report their release.
     m_left = m_right = m_up = m_down = false;
+    m_heldArrow = KeyCode::Other;
 }
 
 Acceleration SdlInput::tilt() const {
@@ -355,6 +394,9 @@ void SdlInput::controllerAdded(int deviceIndex) {
 void SdlInput::controllerRemoved(SDL_JoystickID id) {
     for (size_t i = 0; i < m_controllers.size(); ++i) {
         if (m_controllers[i].id == id) {
+            // A stick held over as it goes is let go.
+            if (m_controllers[i].pushed)
+                releaseArrow(m_controllers[i].pushedArrow);
             SDL_GameControllerClose(m_controllers[i].handle);
             m_controllers.erase(m_controllers.begin() + static_cast<long>(i));
             break;

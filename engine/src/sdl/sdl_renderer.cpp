@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eng::sdl {
 
@@ -27,28 +28,30 @@ void prepare(SDL_Texture* texture) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
+// Reads which texels of `pixels`, the picture `texture` was made from, are
+// opaque; a picture it cannot read is taken to blend everywhere.
+void readOpacity(OpaqueRegions& opaque, const SDL_Texture* texture, SDL_Surface* pixels) {
+    if (!texture || !pixels)
+        return;
+    SDL_Surface* argb = pixels->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? pixels
+                            : SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb)
+        return;
+    const bool locked = SDL_MUSTLOCK(argb) && SDL_LockSurface(argb) == 0;
+    opaque.add(texture, argb->w, argb->h, static_cast<const uint8_t*>(argb->pixels),
+               static_cast<size_t>(argb->pitch));
+    if (locked)
+        SDL_UnlockSurface(argb);
+    if (argb != pixels)
+        SDL_FreeSurface(argb);
+}
+
 // `from` moved `by` towards `to`, but never past it (a region under a texel wide).
 float towards(float from, float to, float by) {
     if (from < to)
         return std::min(from + by, to);
     return std::max(from - by, to);
-}
-
-// The texels of its picture a quad reads (columns and rows of the texture).
-SDL_Rect texelsRead(const Quad& q) {
-    const float w = static_cast<float>(q.texture->width());
-    const float h = static_cast<float>(q.texture->height());
-    float minU = q.uv[0].x, maxU = minU, minV = q.uv[0].y, maxV = minV;
-    for (int i = 1; i < 4; ++i) {
-        minU = std::min(minU, q.uv[i].x);
-        maxU = std::max(maxU, q.uv[i].x);
-        minV = std::min(minV, q.uv[i].y);
-        maxV = std::max(maxV, q.uv[i].y);
-    }
-    const int x0 = static_cast<int>(std::lround(minU * w));
-    const int y0 = static_cast<int>(std::lround(minV * h));
-    return {x0, y0, static_cast<int>(std::lround(maxU * w)) - x0,
-            static_cast<int>(std::lround(maxV * h)) - y0};
 }
 
 } // namespace
@@ -63,13 +66,20 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
         SDL_strncmp(info.name, "opengl", 6) == 0)
         m_glFinish = SDL_GL_GetProcAddress("glFinish");
-    // SDL copies a picture in one pass only onto pixels of its own format;
-    // a window's are often without alpha (XRGB): the frame is then drawn
-    // onto a picture like the textures and copied over whole.
+    // The frame is drawn straight into the window's pixels when they are
+    // laid out as the pictures' (32 bits, red, green and blue where ARGB8888
+    // has them, with or without alpha): SDL then blends pictures onto them
+    // through its fast paths, and copies opaque ones made in the window's
+    // own format row by row. Other windows get the frame drawn onto a
+    // picture like the textures and copied over whole.
     SDL_Window* window = SDL_RenderGetWindow(renderer);
-    m_drawOffWindow = m_copyUpright && window &&
-                      SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_ARGB8888 &&
-                      SDL_RenderTargetSupported(renderer);
+    const Uint32 windowFormat =
+        window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    const bool likePictures =
+        windowFormat == SDL_PIXELFORMAT_ARGB8888 || windowFormat == SDL_PIXELFORMAT_RGB888;
+    m_drawOffWindow =
+        m_copyUpright && window && !likePictures && SDL_RenderTargetSupported(renderer);
+    m_frameFormat = window && likePictures ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -110,7 +120,7 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
     }
     SDL_Texture* texture = sdlTextureFromSurface(surface, path);
     if (texture && m_copyUpright)
-        m_opaque.add(texture, surface);
+        readOpacity(m_opaque, texture, surface);
     SDL_FreeSurface(surface);
     return texture;
 }
@@ -214,25 +224,53 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     m_drawCalls = 0;
     m_textureSwitches = 0;
     m_coveredQuads = 0;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    drawOver(queue);
+    m_copiesMade = 0;
+    paint(queue, true);
 }
 
 void SdlRenderer::drawOver(const RenderQueue& queue) {
+    paint(queue, false);
+}
+
+void SdlRenderer::clearFrame(const SDL_Rect& clip, int width, int height, bool clipCovered) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    if (!clipCovered) {
+        SDL_RenderClear(m_renderer);
+        return;
+    }
+    // Only the bars: the pictures paint over the whole design area.
+    const SDL_Rect bars[4] = {{0, 0, width, clip.y},
+                              {0, clip.y + clip.h, width, height - clip.y - clip.h},
+                              {0, clip.y, clip.x, clip.h},
+                              {clip.x + clip.w, clip.y, width - clip.x - clip.w, clip.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(m_renderer, &bar);
+    }
+}
+
+void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(m_renderer, &width, &height);
-    if (m_drawOffWindow && selectFrame(width, height)) {
-        SDL_RenderSetClipRect(m_renderer, nullptr);
-        SDL_RenderClear(m_renderer);
-    }
+    // Drawn off the window, the frame picture is cleared whole each time.
+    if (m_drawOffWindow && selectFrame(width, height))
+        clearFirst = true;
+    // A screen's first frame makes the copies of every upright picture it
+    // holds, on screen or not yet (the clouds above it), at the sizes they
+    // are drawn at, so they are not made while it runs.
+    const size_t madeBefore = m_copies.made();
+    const void* screen = Director::get().getRunningScene();
+    const bool newScreen = m_copyUpright && screen != m_screen;
+    m_screen = screen;
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);
-    if (view.clipW <= 0 || view.clipH <= 0)
-        return;
     // Pictures reaching past the design area must not paint the bars.
-    const SDL_Rect clip{view.clipX, view.clipY, view.clipW, view.clipH};
-    SDL_RenderSetClipRect(m_renderer, &clip);
+    const SDL_Rect clip{view.clipX, view.clipY, std::max(0, view.clipW), std::max(0, view.clipH)};
+    if (clip.w <= 0 || clip.h <= 0) {
+        if (clearFirst)
+            clearFrame(clip, width, height, false);
+        return;
+    }
 
     const std::vector<Quad>& quads = queue.quads();
     if (m_vertices.size() < quads.size() * 4)
@@ -291,7 +329,7 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
     const bool skipCovered = m_copyUpright && m_skipCovered;
     if (skipCovered) {
         // Seen from the last quad back: only what is drawn later covers.
-        m_covered.begin(quads.size(), clip);
+        m_covered.begin(quads.size(), {clip.x, clip.y, clip.w, clip.h});
         for (size_t i = quads.size(); i-- > 0;) {
             const Quad& q = quads[i];
             SDL_Texture* const picture = sdlFor(q);
@@ -301,16 +339,27 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
             if (paintsOver) {
                 // A region under two texels wide is copied from none once its
                 // edges are pulled half a texel in: it paints nothing.
-                const SDL_Rect read = texelsRead(q);
+                const PixelRect read = texelsRead(q);
                 paintsOver = read.w >= 2 && read.h >= 2 && isOpaque(q, picture);
             }
-            m_covered.see(i, corners, paintsOver);
+            // Copied unscaled onto its rectangle, it paints exactly that.
+            const SDL_Rect target = paintsOver ? copyTarget(corners) : SDL_Rect{};
+            const PixelRect painted{target.x, target.y, target.w, target.h};
+            const PixelPoint at[4] = {{corners[0].position.x, corners[0].position.y},
+                                      {corners[1].position.x, corners[1].position.y},
+                                      {corners[2].position.x, corners[2].position.y},
+                                      {corners[3].position.x, corners[3].position.y}};
+            m_covered.see(i, at, paintsOver ? &painted : nullptr);
         }
         m_coveredQuads += m_covered.hiddenCount();
     }
+    if (clearFirst)
+        clearFrame(clip, width, height, skipCovered && m_covered.coversClip());
+    SDL_RenderSetClipRect(m_renderer, &clip);
 
     for (size_t index = 0; index < quads.size(); ++index) {
-        if (skipCovered && m_covered.isHidden(index))
+        const bool hidden = skipCovered && m_covered.isHidden(index);
+        if (hidden && !newScreen)
             continue;
         const Quad& q = quads[index];
         SDL_Texture* sdlTexture = sdlFor(q);
@@ -331,7 +380,9 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
             out[i].color = color;
             out[i].tex_coord = {towards(q.uv[i].x, midU, halfU), towards(q.uv[i].y, midV, halfV)};
         }
-        if (isOutside(out, clip))
+        // Drawn nowhere; on a new screen its copy is made all the same.
+        const bool unseen = hidden || isOutside(out, clip);
+        if (unseen && !newScreen)
             continue;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         if (m_software && snapAxisAligned(out)) {
@@ -346,13 +397,19 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
                         std::swap(out[i].tex_coord.x, out[i].tex_coord.y);
                 }
             }
+            if (m_copyUpright && unseen) {
+                copyRectangle(out, sdlTexture, blend, CopyUse::Make);
+                continue;
+            }
             if (m_copyUpright) {
                 flush(); // what was gathered before it is drawn first
                 noteTexture(sdlTexture);
-                if (copyRectangle(out, sdlTexture, blend))
+                if (copyRectangle(out, sdlTexture, blend, CopyUse::Draw))
                     continue;
             }
         }
+        if (unseen)
+            continue;
         if (sdlTexture != runSdl || blend != runBlend) {
             flush();
             noteTexture(sdlTexture);
@@ -362,6 +419,9 @@ void SdlRenderer::drawOver(const RenderQueue& queue) {
         used += 4;
     }
     flush();
+    if (newScreen)
+        m_copies.dropUnusedThisFrame(); // the last screen's
+    m_copiesMade += static_cast<int>(m_copies.made() - madeBefore);
     m_copies.endFrame();
 }
 
@@ -387,7 +447,7 @@ SDL_Texture* SdlRenderer::transposedFor(const Texture* texture, SDL_Texture* sdl
     }
     if (made) {
         SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
-        m_opaque.add(made, turned);
+        readOpacity(m_opaque, made, turned);
     } else {
         logOnce("texture: %s cannot be turned; drawn as geometry (%s)", texture->path().c_str(),
                 SDL_GetError());
@@ -412,10 +472,10 @@ void SdlRenderer::forgetTexture(SDL_Texture* texture) {
     SDL_DestroyTexture(texture);
 }
 
-bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend) {
-    // Source and destination rectangles worked out as SDL's software
-    // renderer does for a rectangle handed to it as geometry (corner to
-    // corner, truncated), so the pixels come out as they would there.
+namespace {
+
+// The corners of an axis-aligned quad at its least and its greatest x and y.
+std::pair<int, int> extremeCorners(const SDL_Vertex v[4]) {
     int a = 0, b = 0;
     for (int i = 1; i < 4; ++i) {
         if (v[i].position.x <= v[a].position.x && v[i].position.y <= v[a].position.y)
@@ -423,6 +483,26 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
         if (v[i].position.x >= v[b].position.x && v[i].position.y >= v[b].position.y)
             b = i;
     }
+    return {a, b};
+}
+
+} // namespace
+
+SDL_Rect SdlRenderer::copyTarget(const SDL_Vertex v[4]) {
+    // As SDL's software renderer places a rectangle handed to it as
+    // geometry: corner to corner, truncated.
+    const auto [a, b] = extremeCorners(v);
+    return {static_cast<int>(v[a].position.x), static_cast<int>(v[a].position.y),
+            static_cast<int>(v[b].position.x - v[a].position.x),
+            static_cast<int>(v[b].position.y - v[a].position.y)};
+}
+
+bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend,
+                                CopyUse use) {
+    // Source and destination rectangles worked out as SDL's software
+    // renderer does for a rectangle handed to it as geometry (corner to
+    // corner, truncated), so the pixels come out as they would there.
+    const auto [a, b] = extremeCorners(v);
     int texW = 0, texH = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
     SDL_Rect source;
@@ -443,26 +523,40 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
         source.h = -source.h;
         source.y -= source.h;
     }
-    const SDL_Rect target{static_cast<int>(v[a].position.x), static_cast<int>(v[a].position.y),
-                          static_cast<int>(v[b].position.x - v[a].position.x),
-                          static_cast<int>(v[b].position.y - v[a].position.y)};
+    const SDL_Rect target = copyTarget(v);
     if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0)
         return true; // under a texel or a pixel: SDL draws nothing of it either
-    SDL_Texture* copy =
-        m_copies.get(texture, source, target.w, target.h, static_cast<SDL_RendererFlip>(flip));
-    if (!copy)
-        return false;
+    // Opaque copies in the frame's format are copied row by row; the others
+    // keep their alpha.
+    const ScaledCopies::Request request{
+        texture,
+        source,
+        target.w,
+        target.h,
+        static_cast<SDL_RendererFlip>(flip),
+        blend == SDL_BLENDMODE_NONE ? m_frameFormat : Uint32{SDL_PIXELFORMAT_ARGB8888}};
+    bool tinted = false;
+    // Asked for before it is drawn, its tint is taken to last.
+    SDL_Texture* copy = m_tintCopies
+                            ? m_copies.get(request, v[0].color, tinted, use == CopyUse::Make)
+                            : m_copies.get(request);
+    if (!copy || use == CopyUse::Make)
+        return copy != nullptr;
     SDL_SetTextureBlendMode(copy, blend);
-    SDL_SetTextureColorMod(copy, v[0].color.r, v[0].color.g, v[0].color.b);
-    SDL_SetTextureAlphaMod(copy, v[0].color.a);
+    if (tinted) {
+        SDL_SetTextureColorMod(copy, 255, 255, 255);
+        SDL_SetTextureAlphaMod(copy, 255);
+    } else {
+        SDL_SetTextureColorMod(copy, v[0].color.r, v[0].color.g, v[0].color.b);
+        SDL_SetTextureAlphaMod(copy, v[0].color.a);
+    }
     SDL_RenderCopy(m_renderer, copy, nullptr, &target);
     ++m_drawCalls;
     return true;
 }
 
 bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {
-    const SDL_Rect r = texelsRead(q);
-    return m_opaque.isOpaque(texture, r.x, r.y, r.x + r.w, r.y + r.h);
+    return m_opaque.isOpaque(texture, q);
 }
 
 bool SdlRenderer::selectFrame(int width, int height) {
@@ -512,7 +606,7 @@ bool SdlRenderer::presentNow() {
         return false;
     SDL_RenderPresent(m_renderer);
     m_pending = false;
-    m_presentLog.record(m_textureSwitches, m_drawCalls, m_pendingQuads);
+    m_presentLog.record(m_textureSwitches, m_drawCalls, m_pendingQuads, m_copiesMade);
     return true;
 }
 

@@ -2,9 +2,9 @@
 // The desktop renderer: draws the frame's quads with SDL_RenderGeometry, one
 // call per run of quads that share a texture, onto a window or a surface.
 
-#include "covered_quads.h"
+#include "../core/covered_quads.h"
+#include "../core/opaque_regions.h"
 #include "engine/render.h"
-#include "opaque_regions.h"
 #include "present_log.h"
 #include "scaled_copies.h"
 
@@ -77,9 +77,15 @@ public:
     /// Quads of the last drawn frame left out, hidden by opaque ones drawn
     /// after them (repeated frames of the software renderer).
     int lastCoveredQuads() const { return m_coveredQuads; }
+    /// Scaled copies made while drawing the last frame (see scaled_copies.h).
+    int lastCopiesMade() const { return m_copiesMade; }
     /// Whether hidden quads are left out (on by default); off, every quad is
     /// drawn, to compare the pixels.
     void setSkipCovered(bool skip) { m_skipCovered = skip; }
+    /// Whether lasting tints and opacities are worked into copies of their
+    /// own (on by default, see scaled_copies.h); off, every one is applied
+    /// while drawing, to compare the pixels.
+    void setTintCopies(bool on) { m_tintCopies = on; }
 
 private:
     struct Handle; // what a texture made here keeps as its backend handle
@@ -95,9 +101,21 @@ private:
     bool selectFrame(int width, int height);
     /// Destroys `texture` and what was made from it.
     void forgetTexture(SDL_Texture* texture);
+    /// Draws `queue`, clearing first (only what the pictures leave uncovered
+    /// when that is known) if `clearFirst`.
+    void paint(const RenderQueue& queue, bool clearFirst);
+    /// Clears the frame of `width` x `height` pixels to black; only the bars
+    /// around `clip` when `clipCovered` (the frame's pictures paint all of it).
+    void clearFrame(const SDL_Rect& clip, int width, int height, bool clipCovered);
+    /// The pixels an axis-aligned quad with corners `v` is copied onto.
+    static SDL_Rect copyTarget(const SDL_Vertex v[4]);
+    /// What copyRectangle() does with the copy of a quad: draws from it
+    /// (made if need be) or only makes it.
+    enum class CopyUse { Draw, Make };
     /// Draws an axis-aligned quad of the software renderer from a scaled
-    /// copy; false when no copy can be made.
-    bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend);
+    /// copy, as `use` says; false when no copy can be made.
+    bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend,
+                       CopyUse use);
     /// Whether every texel the quad reads from `texture` is opaque.
     bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
@@ -106,15 +124,20 @@ private:
     /// transposed pictures (SDL would mirror them).
     bool m_software = false;
     /// And with repeated frames, rectangles are copied from pictures scaled
-    /// once, opaque ones unblended (see scaled_copies.h, opaque_regions.h).
+    /// once, opaque ones unblended (see scaled_copies.h, core/opaque_regions.h).
     bool m_copyUpright = false;
     ScaledCopies m_copies;
     OpaqueRegions m_opaque;
     CoveredQuads m_covered;
     bool m_skipCovered = true;
+    bool m_tintCopies = true;
+    const void* m_screen = nullptr; ///< the running scene of the last frame
     int m_coveredQuads = 0;
+    int m_copiesMade = 0;
     /// The frame is drawn on `m_frame`, then copied to the window.
     bool m_drawOffWindow = false;
+    /// The pixel format of what the frame is drawn on.
+    Uint32 m_frameFormat = SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* m_frame = nullptr;
     /// Transposed pictures, by the texture they were made from.
     std::unordered_map<const SDL_Texture*, SDL_Texture*> m_transposed;

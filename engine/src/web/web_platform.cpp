@@ -21,9 +21,14 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 /// Canvas pixels per CSS pixel at most. A phone at 3 would fill 2.25 times
-/// the pixels of 2 each frame for a picture that looks the same at arm's
-/// length; software drawing then misses every frame.
+/// the pixels of 2 every frame for a picture that looks the same (the art is
+/// drawn for 480 points across, already enlarged at 2), and frames are missed.
 constexpr double kMaxPixelRatio = 2.0;
+
+/// Logic steps one pass may run to catch up at the normal speed; beyond it a
+/// stall is dropped (a faster speed allows as many more).
+constexpr int kCatchUpSteps = 4;
+constexpr int kMaxSpeed = 8;
 
 // The page's own lifecycle events that html5.h does not offer: "pagehide"
 // (the tab closed or left, perhaps without becoming hidden first) and
@@ -70,6 +75,7 @@ struct WebPlatform::State {
     std::unique_ptr<web::WebInput> input;
     web::CanvasGeometry geometry;
     FrameClock clock;
+    int speed = 1;             ///< game seconds per second of the page's clock
     double last = 0;           ///< ms, the previous pass
     bool background = false;   ///< the page is hidden
     bool cameBack = false;     ///< the frame clock restarts at the next pass
@@ -206,7 +212,7 @@ void WebPlatform::State::pass() {
     followCanvasSize();
     const double step = director.getAnimationInterval();
     clock.setStep(step);
-    int steps = clock.advance((start - last) / 1000.0 * timeScale);
+    int steps = clock.advance(speed * (start - last) / 1000.0);
     last = start;
     // The last frame of a limited run is drawn, not skipped as a catch-up step.
     if (maxFrames != 0)
@@ -253,7 +259,7 @@ int WebPlatform::run(Application& app) {
         log("web: the game opened no view; nothing to show");
         return 1;
     }
-    s.clock = FrameClock(director.getAnimationInterval());
+    s.clock = FrameClock(director.getAnimationInterval(), kCatchUpSteps * s.speed);
     s.last = emscripten_get_now();
     emscripten_set_visibilitychange_callback(&s, EM_TRUE, State::visibilityChanged);
     watchPageLifecycle(this);
@@ -271,13 +277,14 @@ void WebPlatform::setFrameHook(std::function<bool(uint64_t)> hook) {
     m_state->hook = std::move(hook);
 }
 
-void WebPlatform::setTimeScale(int scale) {
+void WebPlatform::setSpeed(int times) {
     State& s = *m_state;
-    if (scale < 1 || scale == s.timeScale)
-        return;
-    s.timeScale = scale;
-    // Room for as many catch-up steps as the faster pace needs in a frame.
-    s.clock = FrameClock(Director::get().getAnimationInterval(), 4 * scale);
+    s.speed = std::clamp(times, 1, kMaxSpeed);
+    s.clock = FrameClock(Director::get().getAnimationInterval(), kCatchUpSteps * s.speed);
+}
+
+int WebPlatform::speed() const {
+    return m_state->speed;
 }
 
 double WebPlatform::lastPassMilliseconds() const {

@@ -7,7 +7,9 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace eng::web {
 
@@ -84,6 +86,54 @@ GLuint linkProgram() {
     return program;
 }
 
+// What stands for GL texture `id` in the opacity masks.
+const void* maskKey(GLuint id) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(id));
+}
+
+// Whether corners 0-1-2-3 form a rectangle along the pixel axes, turned or
+// not (a quarter turn in floating point leaves them a hair off).
+bool isUpright(const PixelPoint v[4]) {
+    constexpr float kHair = 0.01f;
+    auto same = [](float p, float q) {
+        return std::abs(p - q) < kHair;
+    };
+    return (same(v[0].y, v[1].y) && same(v[1].x, v[2].x) && same(v[2].y, v[3].y) &&
+            same(v[3].x, v[0].x)) ||
+           (same(v[0].x, v[1].x) && same(v[1].y, v[2].y) && same(v[2].x, v[3].x) &&
+            same(v[3].y, v[0].y));
+}
+
+// The pixels an upright quad surely paints: those whose centres lie inside
+// it by more than a hair, as the rasteriser fills pixels by their centres.
+PixelRect centresInside(const PixelPoint v[4]) {
+    float minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    constexpr float kHair = 0.01f;
+    const int x0 = static_cast<int>(std::ceil(minX - 0.5f + kHair));
+    const int y0 = static_cast<int>(std::ceil(minY - 0.5f + kHair));
+    const int x1 = static_cast<int>(std::ceil(maxX - 0.5f - kHair));
+    const int y1 = static_cast<int>(std::ceil(maxY - 0.5f - kHair));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool isOutside(const PixelPoint v[4], const PixelRect& clip) {
+    float minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
+    }
+    return maxX <= static_cast<float>(clip.x) || minX >= static_cast<float>(clip.x + clip.w) ||
+           maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h);
+}
+
 // `from` moved `by` towards `to`, but never past it (a region under a texel wide).
 float towards(float from, float to, float by) {
     if (from < to)
@@ -105,11 +155,11 @@ WebGlRenderer::~WebGlRenderer() {
     if (Director::get().renderer() == this)
         Director::get().setRenderer(nullptr);
     for (auto& [texture, id] : m_owned) {
-        glDeleteTextures(1, &id);
+        deleteTexture(id);
         const_cast<Texture*>(texture)->setBackendHandle(nullptr); // the cache deletes the object
     }
     for (auto& [texture, foreign] : m_foreign)
-        glDeleteTextures(1, &foreign.texture);
+        deleteTexture(foreign.texture);
     glDeleteBuffers(1, &m_vertexBuffer);
     glDeleteBuffers(1, &m_indexBuffer);
     if (m_program)
@@ -134,12 +184,14 @@ GLuint WebGlRenderer::glTextureFromFile(const std::string& path, int* width, int
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    stbi_image_free(pixels);
     if (glGetError() != GL_NO_ERROR) {
+        stbi_image_free(pixels);
         log("texture: %s (%d x %d) cannot be made into a texture", path.c_str(), w, h);
         glDeleteTextures(1, &id);
         return 0;
     }
+    m_opaque.add(maskKey(id), w, h, pixels, static_cast<size_t>(w) * 4);
+    stbi_image_free(pixels);
     *width = w;
     *height = h;
     return id;
@@ -160,11 +212,11 @@ void WebGlRenderer::destroyTexture(Texture* texture) {
     if (!texture)
         return;
     if (auto owned = m_owned.find(texture); owned != m_owned.end()) {
-        glDeleteTextures(1, &owned->second);
+        deleteTexture(owned->second);
         m_owned.erase(owned);
     }
     if (auto foreign = m_foreign.find(texture); foreign != m_foreign.end()) {
-        glDeleteTextures(1, &foreign->second.texture);
+        deleteTexture(foreign->second.texture);
         m_foreign.erase(foreign);
     }
     delete texture;
@@ -182,12 +234,19 @@ GLuint WebGlRenderer::textureFor(const Texture* texture) {
     if (it != m_foreign.end() && it->second.path == texture->path())
         return it->second.texture;
     if (it != m_foreign.end())
-        glDeleteTextures(1, &it->second.texture);
+        deleteTexture(it->second.texture);
     Foreign& entry = m_foreign[texture];
     entry.path = texture->path();
     int w = 0, h = 0;
     entry.texture = glTextureFromFile(texture->path(), &w, &h);
     return entry.texture;
+}
+
+void WebGlRenderer::deleteTexture(GLuint id) {
+    if (!id)
+        return;
+    m_opaque.remove(maskKey(id));
+    glDeleteTextures(1, &id);
 }
 
 void WebGlRenderer::setSurfaceSize(int width, int height) {
@@ -238,43 +297,93 @@ void WebGlRenderer::drawRun(GLuint texture, size_t firstQuad, size_t quadCount) 
     }
 }
 
+void WebGlRenderer::clear(const PixelRect& clip, bool clipCovered) {
+    glClearColor(0, 0, 0, 1);
+    if (!clipCovered) {
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    // Only the bars (GL counts scissor rows from the bottom).
+    const PixelRect bars[4] = {{0, 0, m_width, clip.y},
+                               {0, clip.y + clip.h, m_width, m_height - clip.y - clip.h},
+                               {0, clip.y, clip.x, clip.h},
+                               {clip.x + clip.w, clip.y, m_width - clip.x - clip.w, clip.h}};
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& bar : bars) {
+        if (bar.w <= 0 || bar.h <= 0)
+            continue;
+        glScissor(bar.x, m_height - bar.y - bar.h, bar.w, bar.h);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 void WebGlRenderer::render(const RenderQueue& queue) {
     if (m_holdBack || !m_program)
         return;
     m_drawCalls = 0;
+    m_coveredQuads = 0;
     glViewport(0, 0, m_width, m_height);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     const ShowAllView view = showAll(Director::get().getDesignSize(), m_width, m_height);
-    if (view.clipW <= 0 || view.clipH <= 0)
+    if (view.clipW <= 0 || view.clipH <= 0) {
+        clear({}, false);
         return;
+    }
+    const PixelRect clip{view.clipX, view.clipY, view.clipW, view.clipH};
+
+    // Each quad's texture, corners in pixels, and whether it paints opaque.
+    const std::vector<Quad>& quads = queue.quads();
+    m_placed.resize(quads.size());
+    const Texture* seenTexture = nullptr;
+    GLuint seenGl = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const Quad& q = quads[i];
+        if (q.texture != seenTexture) {
+            seenTexture = q.texture;
+            seenGl = textureFor(q.texture);
+        }
+        Placed& p = m_placed[i];
+        p.texture = seenGl;
+        for (int c = 0; c < 4; ++c)
+            p.corners[c] = {view.pixelX(q.pos[c].x), view.pixelY(q.pos[c].y)};
+        p.opaque = seenGl && q.color.a == 255 && m_opaque.isOpaque(maskKey(seenGl), q);
+    }
+    // Seen from the last quad back: only what is drawn later covers.
+    m_covered.begin(quads.size(), clip);
+    for (size_t i = quads.size(); i-- > 0;) {
+        const Placed& p = m_placed[i];
+        if (!p.texture || isOutside(p.corners, clip)) {
+            m_covered.see(i, p.corners, nullptr);
+            continue;
+        }
+        const bool paintsOver = p.opaque && isUpright(p.corners);
+        const PixelRect painted = paintsOver ? centresInside(p.corners) : PixelRect{};
+        m_covered.see(i, p.corners, paintsOver ? &painted : nullptr);
+    }
+    m_coveredQuads = m_covered.hiddenCount();
+    clear(clip, m_covered.coversClip());
     // Pictures reaching past the design area must not paint the bars (GL
     // counts scissor rows from the bottom).
     glEnable(GL_SCISSOR_TEST);
-    glScissor(view.clipX, m_height - view.clipY - view.clipH, view.clipW, view.clipH);
+    glScissor(clip.x, m_height - clip.y - clip.h, clip.w, clip.h);
 
-    const std::vector<Quad>& quads = queue.quads();
     if (m_vertices.size() < quads.size() * 4)
         m_vertices.resize(quads.size() * 4);
     // Pixels to clip space: x from -1 at the left, y from 1 at the top.
     const float toClipX = 2.0f / static_cast<float>(m_width);
     const float toClipY = 2.0f / static_cast<float>(m_height);
 
-    // First pass: vertices of every drawable quad, and where each texture run starts.
+    // The vertices of every quad drawn, and where each run starts.
     size_t used = 0; // quads written
-    const Texture* runTexture = nullptr;
-    GLuint runGl = 0;
     m_runs.clear();
-    for (const Quad& q : quads) {
-        if (q.texture != runTexture) {
-            runTexture = q.texture;
-            runGl = textureFor(q.texture);
-            if (runGl)
-                m_runs.push_back({runGl, used, 0});
-        }
-        if (!runGl)
-            continue; // no picture (missing file): draws nothing
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const Placed& p = m_placed[i];
+        if (!p.texture || m_covered.isHidden(i) || isOutside(p.corners, clip))
+            continue; // no picture (missing file), hidden, or off the canvas: draws nothing
+        const Quad& q = quads[i];
+        const bool blend = !p.opaque;
+        if (m_runs.empty() || m_runs.back().texture != p.texture || m_runs.back().blend != blend)
+            m_runs.push_back({p.texture, blend, used, 0});
         // Smooth scaling blends each sample with its neighbours; at a region's
         // edge those lie outside it (atlas padding, the next frame), which
         // shows as a dark seam between map tiles. Every corner is pulled half
@@ -284,15 +393,15 @@ void WebGlRenderer::render(const RenderQueue& queue) {
         const float midU = (q.uv[0].x + q.uv[1].x + q.uv[2].x + q.uv[3].x) * 0.25f;
         const float midV = (q.uv[0].y + q.uv[1].y + q.uv[2].y + q.uv[3].y) * 0.25f;
         Vertex* out = &m_vertices[used * 4];
-        for (int i = 0; i < 4; ++i) {
-            out[i].x = view.pixelX(q.pos[i].x) * toClipX - 1.0f;
-            out[i].y = 1.0f - view.pixelY(q.pos[i].y) * toClipY;
-            out[i].u = towards(q.uv[i].x, midU, halfU);
-            out[i].v = towards(q.uv[i].y, midV, halfV);
-            out[i].r = q.color.r;
-            out[i].g = q.color.g;
-            out[i].b = q.color.b;
-            out[i].a = q.color.a;
+        for (int c = 0; c < 4; ++c) {
+            out[c].x = p.corners[c].x * toClipX - 1.0f;
+            out[c].y = 1.0f - p.corners[c].y * toClipY;
+            out[c].u = towards(q.uv[c].x, midU, halfU);
+            out[c].v = towards(q.uv[c].y, midV, halfV);
+            out[c].r = q.color.r;
+            out[c].g = q.color.g;
+            out[c].b = q.color.b;
+            out[c].a = q.color.a;
         }
         ++m_runs.back().count;
         ++used;
@@ -303,9 +412,9 @@ void WebGlRenderer::render(const RenderQueue& queue) {
     glUseProgram(m_program);
     glUniform1i(m_samplerUniform, 0);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
     // Colour blends by the picture's alpha; the canvas itself stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's vertices in one upload.
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     const size_t bytes = used * 4 * sizeof(Vertex);
     if (used * 4 > m_vertexCapacity) {
@@ -322,8 +431,18 @@ void WebGlRenderer::render(const RenderQueue& queue) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
-    for (const RunSpan& run : m_runs)
+    bool blending = false;
+    glDisable(GL_BLEND);
+    for (const RunSpan& run : m_runs) {
+        if (run.blend != blending) {
+            blending = run.blend;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         drawRun(run.texture, run.first, run.count);
+    }
 }
 
 } // namespace eng::web

@@ -1,8 +1,13 @@
 #pragma once
 // The browser renderer: draws the frame's quads with WebGL 1, one draw call
-// per run of quads that share a texture, from vertex and index buffers that
-// grow to the busiest frame and are then reused.
+// per run of quads that share a texture and a blending, from vertex and index
+// buffers that grow to the busiest frame and are then reused (one upload of
+// the frame's vertices). Opaque pictures (the map) are drawn unblended, quads
+// hidden under a later opaque one or off the canvas are left out, and a
+// frame the map covers is not cleared first.
 
+#include "core/covered_quads.h"
+#include "core/opaque_regions.h"
 #include "engine/render.h"
 
 #include <GLES2/gl2.h>
@@ -36,6 +41,9 @@ public:
     void setSurfaceSize(int width, int height);
     /// Draw calls of the last drawn frame.
     int lastDrawCalls() const { return m_drawCalls; }
+    /// Quads of the last drawn frame left out, hidden by opaque ones drawn
+    /// after them.
+    int lastCoveredQuads() const { return m_coveredQuads; }
 
 private:
     struct Vertex {
@@ -47,6 +55,10 @@ private:
     GLuint glTextureFromFile(const std::string& path, int* width, int* height);
     void growIndices(size_t quads);
     void drawRun(GLuint texture, size_t firstQuad, size_t quadCount);
+    void deleteTexture(GLuint id);
+    /// Clears the canvas to black; only the bars around `clip` (pixels, y
+    /// down) when `clipCovered`, the frame's pictures painting all of it.
+    void clear(const PixelRect& clip, bool clipCovered);
 
     GLuint m_program = 0;
     GLuint m_vertexBuffer = 0, m_indexBuffer = 0;
@@ -56,6 +68,10 @@ private:
     int m_width = 0, m_height = 0;
     bool m_holdBack = false;
     int m_drawCalls = 0;
+    int m_coveredQuads = 0;
+    /// Texels read once per picture at load, by GL texture name.
+    OpaqueRegions m_opaque;
+    CoveredQuads m_covered;
     std::unordered_map<const Texture*, GLuint> m_owned;
     /// Textures made without this renderer (loaded before it existed), read
     /// from their files on first sight; 0 remembers a file that failed.
@@ -66,11 +82,20 @@ private:
     std::unordered_map<const Texture*, Foreign> m_foreign;
     // Grown to the busiest frame, then reused.
     std::vector<Vertex> m_vertices;
-    /// A run of quads drawn with one texture, in quads from the frame's first.
+    /// A run of quads drawn with one texture and one blending, in quads
+    /// from the frame's first.
     struct RunSpan {
         GLuint texture;
+        bool blend;
         size_t first, count;
     };
+    /// The frame's quads with their texture and pixel corners, in draw order.
+    struct Placed {
+        GLuint texture;
+        bool opaque; ///< every texel it reads is opaque and it is not faded
+        PixelPoint corners[4];
+    };
+    std::vector<Placed> m_placed;
     std::vector<RunSpan> m_runs;
 };
 

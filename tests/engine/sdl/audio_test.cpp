@@ -10,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -147,6 +153,34 @@ TEST(DesktopAudioWithoutDevice, IsSilentWithOneLogLine) {
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.3f);
     audio.shutdown();
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(DesktopAudioWithoutDevice, TheSoundLibraryAddsNoLinesOfItsOwn) {
+    // ALSA is asked for a card this machine may not have; whatever it finds,
+    // the terminal gets the game's line at most, nothing from ALSA itself.
+    sdltest::ScopedEnv driver{"SDL_AUDIODRIVER", "alsa"};
+    sdltest::ScopedEnv card{"AUDIODEV", "hw:97"};
+    sdltest::TempDir dir;
+    const std::string errors = dir.file("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    {
+        test::CapturedLog log;
+        SdlAudio audio;
+        audio.shutdown();
+        EXPECT_LE(log.lines().size(), 1u);
+    }
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    std::ifstream in(errors);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
 }
 
 } // namespace

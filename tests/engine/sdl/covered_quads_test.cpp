@@ -6,22 +6,20 @@
 #include "engine/director.h"
 #include "engine/headless.h"
 #include "engine/sdl/sdl_test_files.h"
-#include "engine/src/sdl/covered_quads.h"
+#include "engine/sdl/software_window.h"
+#include "engine/src/core/covered_quads.h"
 #include "engine/src/sdl/sdl_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
-void rectangle(SDL_Vertex v[4], float x0, float y0, float x1, float y1) {
-    const SDL_FPoint at[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    for (int i = 0; i < 4; ++i) {
-        v[i] = SDL_Vertex{};
-        v[i].position = at[i];
-    }
+void rectangle(eng::PixelPoint v[4], float x0, float y0, float x1, float y1) {
+    const eng::PixelPoint at[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = at[i];
 }
 
 TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
@@ -37,11 +35,11 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
         {"touching its last pixels", 150, 150, 298.5f, 250, true, false},
         {"reaching off the clip, covered on it", 150, 150, 250, 340, true, true},
     };
-    const SDL_Rect clip{0, 0, 480, 200}; // the cover reaches past it
-    eng::sdl::CoveredQuads covered;
+    const eng::PixelRect clip{0, 0, 480, 200}; // the cover reaches past it
+    eng::CoveredQuads covered;
     for (const Case& c : cases) {
         covered.begin(2, clip);
-        SDL_Vertex v[4];
+        eng::PixelPoint v[4];
         rectangle(v, 100, 100, 300, 300);
         covered.see(1, v, c.coverPaintsOver);
         rectangle(v, c.x0, c.y0, c.x1, c.y1);
@@ -54,7 +52,7 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
     // Only what is drawn later covers: the opaque quad drawn first hides
     // nothing drawn over it.
     covered.begin(2, clip);
-    SDL_Vertex v[4];
+    eng::PixelPoint v[4];
     rectangle(v, 150, 150, 250, 250);
     covered.see(1, v, false);
     rectangle(v, 100, 100, 300, 300);
@@ -62,32 +60,14 @@ TEST(CoveredQuads, OnlyAQuadWhollyInsideALaterOpaqueOneIsHidden) {
     EXPECT_EQ(covered.hiddenCount(), 0);
 }
 
-/// A software renderer drawing a window's frames into a 480 x 800 surface
-/// (the design size: a design point is a pixel).
-struct SoftwareWindow {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~SoftwareWindow() {
-        if (sdl)
-            SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<Uint32> pixels() {
-        SDL_RenderFlush(sdl);
-        std::vector<Uint32> out(static_cast<size_t>(surface->w) * surface->h);
-        for (int y = 0; y < surface->h; ++y)
-            std::memcpy(&out[static_cast<size_t>(y) * surface->w],
-                        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
-                        static_cast<size_t>(surface->w) * 4);
-        return out;
-    }
-};
+using sdltest::SoftwareWindow;
 
 /// Draws `queue` with hidden quads left out and with every quad drawn:
-/// the quads left out, and whether both frames have the same pixels.
+/// the quads left out, and whether both frames have the same pixels. A
+/// frame drawn before them makes the copies a window's frames draw from.
 std::pair<int, bool> drawBothWays(eng::sdl::SdlRenderer& renderer, SoftwareWindow& window,
                                   const eng::RenderQueue& queue) {
+    renderer.draw(queue);
     renderer.setSkipCovered(true);
     renderer.draw(queue);
     const int left = renderer.lastCoveredQuads();

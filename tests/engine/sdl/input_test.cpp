@@ -179,28 +179,29 @@ TEST_F(DesktopInput, FingersAreSeparateTouchesUntilLifted) {
     EXPECT_EQ(layer->touches[4].id, second);
 }
 
-TEST_F(DesktopInput, KeysAreReportedOnReleaseAndFullScreenKeysToggleInstead) {
+TEST_F(DesktopInput, KeysCountOnReleaseArrowsOnPressAndFullScreenKeysToggleInstead) {
     int toggles = 0;
     input.setFullScreenToggle([&toggles] { ++toggles; });
+    enum When { NEVER, RELEASED, PRESSED };
     struct Case {
         SDL_Keycode sym;
         Uint16 mod;
-        bool reported;
+        When when;
         eng::KeyCode code;
         int toggles; // full-screen toggles the key asked for
     } cases[] = {
-        {SDLK_ESCAPE, 0, true, eng::KeyCode::Back, 0},
-        {SDLK_AC_BACK, 0, true, eng::KeyCode::Back, 0},
-        {SDLK_BACKSPACE, 0, true, eng::KeyCode::Backspace, 0},
-        {SDLK_RETURN, 0, true, eng::KeyCode::Return, 0},
-        {SDLK_MENU, 0, true, eng::KeyCode::Menu, 0},
-        {SDLK_SPACE, 0, true, eng::KeyCode::Space, 0},
-        {SDLK_p, 0, true, eng::KeyCode::Pause, 0},
-        {SDLK_LEFT, 0, true, eng::KeyCode::Left, 0},
-        {SDLK_DOWN, 0, true, eng::KeyCode::Down, 0},
-        {SDLK_a, 0, false, eng::KeyCode::Other, 0},
-        {SDLK_F11, 0, false, eng::KeyCode::Other, 1},
-        {SDLK_RETURN, KMOD_LALT, false, eng::KeyCode::Other, 1},
+        {SDLK_ESCAPE, 0, RELEASED, eng::KeyCode::Back, 0},
+        {SDLK_AC_BACK, 0, RELEASED, eng::KeyCode::Back, 0},
+        {SDLK_BACKSPACE, 0, RELEASED, eng::KeyCode::Backspace, 0},
+        {SDLK_RETURN, 0, RELEASED, eng::KeyCode::Return, 0},
+        {SDLK_MENU, 0, RELEASED, eng::KeyCode::Menu, 0},
+        {SDLK_SPACE, 0, RELEASED, eng::KeyCode::Space, 0},
+        {SDLK_p, 0, RELEASED, eng::KeyCode::Pause, 0},
+        {SDLK_LEFT, 0, PRESSED, eng::KeyCode::Left, 0},
+        {SDLK_DOWN, 0, PRESSED, eng::KeyCode::Down, 0},
+        {SDLK_a, 0, NEVER, eng::KeyCode::Other, 0},
+        {SDLK_F11, 0, NEVER, eng::KeyCode::Other, 1},
+        {SDLK_RETURN, KMOD_LALT, NEVER, eng::KeyCode::Other, 1},
     };
     for (const Case& c : cases) {
         layer->keys.clear();
@@ -208,16 +209,53 @@ TEST_F(DesktopInput, KeysAreReportedOnReleaseAndFullScreenKeysToggleInstead) {
         SDL_Event down = key(SDL_KEYDOWN, c.sym);
         down.key.keysym.mod = c.mod;
         input.handleEvent(down, window);
-        EXPECT_TRUE(layer->keys.empty()) << "pressing reports nothing: " << c.sym;
+        const std::vector<eng::KeyCode> once{c.code};
+        EXPECT_EQ(layer->keys, c.when == PRESSED ? once : std::vector<eng::KeyCode>{}) << c.sym;
+        layer->keys.clear();
         input.handleEvent(key(SDL_KEYUP, c.sym), window);
         EXPECT_EQ(toggles, c.toggles) << c.sym;
-        if (c.reported) {
-            ASSERT_EQ(layer->keys.size(), 1u) << c.sym;
-            EXPECT_EQ(layer->keys[0], c.code) << c.sym;
-        } else {
-            EXPECT_TRUE(layer->keys.empty()) << c.sym;
-        }
+        EXPECT_EQ(layer->keys, c.when == RELEASED ? once : std::vector<eng::KeyCode>{}) << c.sym;
     }
+}
+
+TEST_F(DesktopInput, HeldArrowsRepeatByLogicSteps) {
+    // Steps `n` logic frames; answers how many keys came meanwhile.
+    auto steps = [&](int n) {
+        layer->keys.clear();
+        for (int i = 0; i < n; ++i)
+            input.stepKeyRepeat();
+        return layer->keys.size();
+    };
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_DOWN), window);
+    EXPECT_EQ(layer->keys, std::vector<eng::KeyCode>{eng::KeyCode::Down}) << "at once";
+    EXPECT_EQ(steps(SdlInput::kRepeatDelay - 1), 0u);
+    EXPECT_EQ(steps(1), 1u) << "again after the delay";
+    EXPECT_EQ(steps(SdlInput::kRepeatInterval - 1), 0u);
+    EXPECT_EQ(steps(1), 1u);
+    EXPECT_EQ(steps(10 * SdlInput::kRepeatInterval), 10u);
+    EXPECT_EQ(layer->keys, std::vector<eng::KeyCode>(10, eng::KeyCode::Down));
+    // SDL's own repeats (by the wall clock) count for nothing.
+    SDL_Event again = key(SDL_KEYDOWN, SDLK_DOWN);
+    again.key.repeat = 1;
+    layer->keys.clear();
+    input.handleEvent(again, window);
+    EXPECT_TRUE(layer->keys.empty());
+
+    // A second arrow takes over; letting go of the first leaves it repeating.
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_RIGHT), window);
+    input.handleEvent(key(SDL_KEYUP, SDLK_DOWN), window);
+    EXPECT_EQ(steps(SdlInput::kRepeatDelay), 1u);
+    EXPECT_EQ(layer->keys, std::vector<eng::KeyCode>{eng::KeyCode::Right});
+    input.handleEvent(key(SDL_KEYUP, SDLK_RIGHT), window);
+    EXPECT_EQ(steps(5 * SdlInput::kRepeatDelay), 0u) << "released: no more";
+
+    // Other keys never repeat, and losing the focus lets go of a held arrow.
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_RETURN), window);
+    EXPECT_EQ(steps(5 * SdlInput::kRepeatDelay), 0u);
+    input.handleEvent(key(SDL_KEYUP, SDLK_RETURN), window);
+    input.handleEvent(key(SDL_KEYDOWN, SDLK_UP), window);
+    input.cancelTouches();
+    EXPECT_EQ(steps(5 * SdlInput::kRepeatDelay), 0u);
 }
 
 TEST_F(DesktopInput, ArrowKeysTiltWhileHeld) {
@@ -305,22 +343,42 @@ TEST_F(DesktopInput, ControllerStickTiltsAndUnpluggingIsSafe) {
     const std::vector<eng::KeyCode> pushes{eng::KeyCode::Right, eng::KeyCode::Up, eng::KeyCode::Up};
     EXPECT_EQ(layer->keys, pushes);
 
-    // A presses, B goes back, Start pauses, the d-pad moves like the arrows.
-    const std::pair<Uint8, eng::KeyCode> buttons[] = {
-        {SDL_CONTROLLER_BUTTON_B, eng::KeyCode::Back},
-        {SDL_CONTROLLER_BUTTON_A, eng::KeyCode::Return},
-        {SDL_CONTROLLER_BUTTON_START, eng::KeyCode::Pause},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, eng::KeyCode::Down},
+    // The stick held pushed repeats like a held arrow, until it comes back.
+    layer->keys.clear();
+    for (int i = 0; i < SdlInput::kRepeatDelay; ++i)
+        input.stepKeyRepeat();
+    EXPECT_EQ(layer->keys, std::vector<eng::KeyCode>{eng::KeyCode::Up});
+    axis(id, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    layer->keys.clear();
+    for (int i = 0; i < 3 * SdlInput::kRepeatDelay; ++i)
+        input.stepKeyRepeat();
+    EXPECT_TRUE(layer->keys.empty());
+
+    // A presses, B goes back, Start pauses (each when let go), the d-pad
+    // moves like the arrows (when pressed).
+    const struct {
+        Uint8 which;
+        eng::KeyCode code;
+        bool onPress;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_B, eng::KeyCode::Back, false},
+        {SDL_CONTROLLER_BUTTON_A, eng::KeyCode::Return, false},
+        {SDL_CONTROLLER_BUTTON_START, eng::KeyCode::Pause, false},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, eng::KeyCode::Down, true},
     };
-    for (const auto& [which, code] : buttons) {
-        layer->keys.clear();
+    for (const auto& b : buttons) {
         SDL_Event button{};
-        button.type = SDL_CONTROLLERBUTTONUP;
         button.cbutton.which = id;
-        button.cbutton.button = which;
-        input.handleEvent(button, window);
-        ASSERT_EQ(layer->keys.size(), 1u) << int(which);
-        EXPECT_EQ(layer->keys[0], code) << int(which);
+        button.cbutton.button = b.which;
+        for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+            layer->keys.clear();
+            button.type = type;
+            input.handleEvent(button, window);
+            const bool counts = b.onPress == (type == SDL_CONTROLLERBUTTONDOWN);
+            EXPECT_EQ(layer->keys,
+                      counts ? std::vector<eng::KeyCode>{b.code} : std::vector<eng::KeyCode>{})
+                << int(b.which) << (type == SDL_CONTROLLERBUTTONDOWN ? " down" : " up");
+        }
     }
 
     SDL_Event removed{};

@@ -2,7 +2,7 @@
 // quads are upright rectangles (and turned a quarter), and the scaled
 // copies kept while they are drawn.
 
-#include "engine/src/sdl/opaque_regions.h"
+#include "engine/src/core/opaque_regions.h"
 #include "engine/src/sdl/quad_shape.h"
 #include "engine/src/sdl/scaled_copies.h"
 
@@ -25,10 +25,10 @@ TEST(OpaqueRegions, ARegionIsOpaqueOnlyWhenEveryTexelIs) {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
     const SDL_Rect hole{70, 1, 1, 1};
     SDL_FillRect(s, &hole, SDL_MapRGBA(s->format, 10, 20, 30, 254));
-    const auto* texture = reinterpret_cast<const SDL_Texture*>(s); // any address will do
-    eng::sdl::OpaqueRegions regions;
-    regions.add(texture, s);
-    SDL_FreeSurface(s);
+    const void* texture = s; // any address will do
+    eng::OpaqueRegions regions;
+    regions.add(texture, s->w, s->h, static_cast<const uint8_t*>(s->pixels),
+                static_cast<size_t>(s->pitch));
     struct Case {
         int x0, y0, x1, y1;
         bool opaque;
@@ -44,6 +44,7 @@ TEST(OpaqueRegions, ARegionIsOpaqueOnlyWhenEveryTexelIs) {
     }
     regions.remove(texture);
     EXPECT_FALSE(regions.isOpaque(texture, 0, 0, 70, 3)) << "forgotten";
+    SDL_FreeSurface(s);
 }
 
 TEST(QuadShape, UprightRectanglesAreSnappedAndQuarterTurnsTold) {
@@ -99,9 +100,11 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
     {
         eng::sdl::ScaledCopies copies(renderer);
         const SDL_Rect region{0, 0, 8, 8};
-        SDL_Texture* twice = copies.get(texture, region, 16, 16, SDL_FLIP_NONE);
+        const eng::sdl::ScaledCopies::Request big{texture, region,        16,
+                                                  16,      SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        SDL_Texture* twice = copies.get(big);
         ASSERT_NE(twice, nullptr);
-        EXPECT_EQ(copies.get(texture, region, 16, 16, SDL_FLIP_NONE), twice) << "made once";
+        EXPECT_EQ(copies.get(big), twice) << "made once";
         int w = 0, h = 0;
         SDL_QueryTexture(twice, nullptr, nullptr, &w, &h);
         EXPECT_EQ(w, 16);
@@ -113,16 +116,97 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         const Uint32 middle = static_cast<const Uint32*>(target->pixels)[32 * 64 + 32];
         EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xff), 128, 2);
 
-        SDL_Texture* once = copies.get(texture, region, 4, 4, SDL_FLIP_HORIZONTAL);
+        SDL_Texture* once =
+            copies.get({texture, region, 4, 4, SDL_FLIP_HORIZONTAL, SDL_PIXELFORMAT_ARGB8888});
         ASSERT_NE(once, nullptr);
         EXPECT_EQ(copies.size(), 2u);
-        for (int frame = 0; frame <= 2 * eng::sdl::ScaledCopies::kKeptFrames; ++frame) {
-            copies.get(texture, region, 16, 16, SDL_FLIP_NONE); // drawn every frame
+        EXPECT_EQ(copies.bytes(), (16u * 16 + 4 * 4) * 4);
+        const int kept = eng::sdl::ScaledCopies::kKeptFrames;
+        for (int frame = 0; frame <= 2 * kept; ++frame) {
+            copies.get(big); // drawn every frame
             copies.endFrame();
         }
-        EXPECT_EQ(copies.size(), 1u) << "the copy no longer drawn is freed";
+        EXPECT_EQ(copies.size(), 2u) << "well within the budget, a size may come back";
+
+        // Past the budget, what has not been drawn for a while goes.
+        const int side = 1000; // 4 MB
+        const eng::sdl::ScaledCopies::Request huge{
+            texture, region, side, side, SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        ASSERT_NE(copies.get(huge), nullptr);
+        ASSERT_GT(copies.bytes(), eng::sdl::ScaledCopies::kKeptBytes);
+        for (int frame = 0; frame <= 2 * kept; ++frame) {
+            copies.get(big);
+            copies.endFrame();
+        }
+        EXPECT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.bytes(), 16u * 16 * 4);
+
+        // A new screen keeps only what its first frame used.
+        copies.get(huge);
+        copies.endFrame();
+        copies.get(big);
+        copies.dropUnusedThisFrame();
+        EXPECT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies.get(big), twice) << "the one in use is kept";
         copies.forget(texture);
         EXPECT_EQ(copies.size(), 0u);
+        EXPECT_EQ(copies.bytes(), 0u);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(picture, nullptr, 0xc8f0a050); // alpha 200, colour (240, 160, 80)
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(texture, nullptr);
+    {
+        eng::sdl::ScaledCopies copies(renderer);
+        const eng::sdl::ScaledCopies::Request request{
+            texture, {0, 0, 8, 8}, 16, 16, SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        SDL_Texture* plain = copies.get(request);
+        const SDL_Color held{255, 128, 255, 170};
+        bool tinted = true;
+        EXPECT_EQ(copies.get(request, held, tinted), plain) << "first asked: drawn tinted";
+        EXPECT_FALSE(tinted);
+        copies.endFrame();
+        SDL_Texture* worked = copies.get(request, held, tinted);
+        ASSERT_TRUE(tinted) << "asked again on the next frame: it lasts";
+        ASSERT_NE(worked, plain);
+        EXPECT_EQ(copies.size(), 1u) << "the plain copy, made only to be tinted, is gone";
+        copies.endFrame();
+        EXPECT_EQ(copies.get(request, held, tinted), worked) << "made once";
+
+        // Its texels are the picture's times the tint over 255, as SDL tints
+        // a picture it blends: read back by copying it unblended.
+        SDL_SetTextureBlendMode(worked, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, worked, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(static_cast<const Uint32*>(target->pixels)[8 * 16 + 8], target->format, &r, &g,
+                    &b, &a);
+        EXPECT_EQ(r, 240);
+        EXPECT_EQ(g, 160 * 128 / 255);
+        EXPECT_EQ(b, 80);
+        EXPECT_EQ(a, 200 * 170 / 255);
+
+        // A tint that changes every frame (a flash fading) is never copied:
+        // it is drawn from the plain copy.
+        copies.get(request, SDL_Color{255, 0, 0, 255}, tinted);
+        copies.endFrame();
+        const size_t before = copies.size();
+        for (Uint8 fade = 1; fade < 30; ++fade) {
+            copies.get(request, SDL_Color{255, fade, fade, 255}, tinted);
+            EXPECT_FALSE(tinted);
+            copies.endFrame();
+        }
+        EXPECT_EQ(copies.size(), before);
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
