@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <mutex>
 
 namespace board {
 
@@ -115,6 +116,7 @@ public:
     }
 
     SubmitOutcome submit(const NewBattle& battle, int64_t queueLimit) override {
+        const auto writing = writer();
         ConnectionPool::Lease c = m_pool.acquire();
         Transaction transaction(*c, m_dialect);
         std::vector<SqlRow> rows = c->run(Statement::FindByHash, {SqlValue::text(battle.hash)});
@@ -178,6 +180,7 @@ public:
 
     std::optional<Job> claim(const std::string& worker, int64_t nowMs,
                              int64_t staleBeforeMs) override {
+        const auto writing = writer();
         ConnectionPool::Lease c = m_pool.acquire();
         Transaction transaction(*c, m_dialect);
         std::vector<SqlRow> rows =
@@ -196,6 +199,7 @@ public:
     }
 
     void finish(int64_t id, const std::string& worker, const Verdict& v, int64_t nowMs) override {
+        const auto writing = writer();
         ConnectionPool::Lease c = m_pool.acquire();
         auto orNull = [&v](SqlValue value) {
             return v.verified ? value : SqlValue::null();
@@ -212,17 +216,27 @@ public:
     }
 
     void release(int64_t id, const std::string& worker, bool counted) override {
+        const auto writing = writer();
         ConnectionPool::Lease c = m_pool.acquire();
         c->run(counted ? Statement::Retry : Statement::Release,
                {SqlValue::integer(id), SqlValue::text(worker)});
     }
 
     void requeueUnfinished() override {
+        const auto writing = writer();
         ConnectionPool::Lease c = m_pool.acquire();
         c->run(Statement::RequeueUnfinished, {});
     }
 
 private:
+    /// SQLite takes one writer at a time, and a writer that finds the file
+    /// locked sleeps before it looks again: the server's own writers take
+    /// turns here instead, so none ever sleeps. PostgreSQL writers run side by side.
+    std::unique_lock<std::mutex> writer() {
+        return m_dialect == Dialect::Sqlite ? std::unique_lock<std::mutex>(m_writeMutex)
+                                            : std::unique_lock<std::mutex>();
+    }
+
     /// Rolled back unless committed; writers on SQLite take the write lock at
     /// once, so two never deadlock upgrading a read.
     class Transaction {
@@ -250,6 +264,7 @@ private:
     };
 
     Dialect m_dialect;
+    std::mutex m_writeMutex;
     ConnectionPool m_pool;
 };
 

@@ -69,9 +69,17 @@ void VerifyPool::wake() {
     m_wake.notify_one();
 }
 
+uint64_t VerifyPool::wakes() {
+    std::lock_guard lock(m_mutex);
+    return m_wakes;
+}
+
 void VerifyPool::idle(int ms) {
+    idleUnlessWoken(ms, wakes());
+}
+
+void VerifyPool::idleUnlessWoken(int ms, uint64_t seen) {
     std::unique_lock lock(m_mutex);
-    const uint64_t seen = m_wakes;
     m_wake.wait_for(lock, std::chrono::milliseconds(ms),
                     [&] { return m_stopping || m_wakes != seen; });
 }
@@ -82,6 +90,9 @@ void VerifyPool::work(int index) {
         hostName() + "/" + std::to_string(getpid()) + "/" + std::to_string(index);
     const std::string folder = m_settings.scratchRoot + "/check-" + std::to_string(index);
     while (!m_stopping) {
+        // Counted before looking: a battle queued while this checker looks
+        // and finds none wakes it at once.
+        const uint64_t seen = wakes();
         std::optional<Job> job;
         try {
             const int64_t now = nowMs();
@@ -92,7 +103,7 @@ void VerifyPool::work(int index) {
             continue;
         }
         if (!job) {
-            idle(m_settings.pollMs);
+            idleUnlessWoken(m_settings.pollMs, seen);
             continue;
         }
         try {

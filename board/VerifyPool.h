@@ -50,6 +50,9 @@ private:
     void check(const Job& job, const std::string& worker, const std::string& folder);
     /// Sleeps up to `ms` unless woken or stopped.
     void idle(int ms);
+    /// Sleeps up to `ms` unless stopped or woken since wakes() said `seen`.
+    void idleUnlessWoken(int ms, uint64_t seen);
+    uint64_t wakes();
 
     Store& m_store;
     VerifierSettings m_settings;
