@@ -16,7 +16,8 @@ class Platform;
 
 /// Exit code of a replay that cannot be read or verified (1: it went apart).
 constexpr int REPLAY_UNREADABLE = 2;
-/// Exit code of a run whose --record file could not be written.
+/// Exit code of a run whose --record file (or named --screenshot) could not
+/// be written.
 constexpr int RECORD_UNWRITABLE = 4;
 
 /// Plays `replay` without a window as fast as it goes, prints the headless

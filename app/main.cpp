@@ -110,5 +110,16 @@ int main(int argc, char** argv) {
     // No display: the demo plays itself unless told to run headless only.
     if (!options.bHeadless)
         options.bAutoplay = true;
-    return runHeadlessRecorded(options, screenshot, std::cout);
+    // A screenshot asked for by name that cannot be written fails the run,
+    // as a --record file does; the default one is only reported.
+    bool shotFailed = false;
+    ScreenshotWriter asked = screenshot;
+    if (screenshot && options.bScreenshotGiven)
+        asked = [&screenshot, &shotFailed](const std::string& path) {
+            shotFailed = !screenshot(path);
+            return !shotFailed;
+        };
+    const int code = runHeadlessRecorded(options, asked, std::cout);
+    // The screenshot's writer has said why, in one line.
+    return code == 0 && shotFailed ? RECORD_UNWRITABLE : code;
 }
