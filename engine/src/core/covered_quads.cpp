@@ -7,12 +7,15 @@ namespace eng {
 
 namespace {
 
-struct Bounds {
-    float minX, minY, maxX, maxY;
-};
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
 
-Bounds boundsOf(const PixelPoint v[4]) {
-    Bounds b{v[0].x, v[0].y, v[0].x, v[0].y};
+} // namespace
+
+PixelBounds boundsOf(const PixelPoint v[4]) {
+    PixelBounds b{v[0].x, v[0].y, v[0].x, v[0].y};
     for (int i = 1; i < 4; ++i) {
         b.minX = std::min(b.minX, v[i].x);
         b.maxX = std::max(b.maxX, v[i].x);
@@ -22,12 +25,18 @@ Bounds boundsOf(const PixelPoint v[4]) {
     return b;
 }
 
-bool contains(const PixelRect& outer, const PixelRect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
-           inner.y + inner.h <= outer.y + outer.h;
+bool isOutside(const PixelPoint v[4], const PixelRect& clip) {
+    const PixelBounds b = boundsOf(v);
+    return b.maxX <= static_cast<float>(clip.x) || b.minX >= static_cast<float>(clip.x + clip.w) ||
+           b.maxY <= static_cast<float>(clip.y) || b.minY >= static_cast<float>(clip.y + clip.h);
 }
 
-} // namespace
+void barsAround(const PixelRect& clip, int width, int height, PixelRect bars[4]) {
+    bars[0] = {0, 0, width, clip.y};
+    bars[1] = {0, clip.y + clip.h, width, height - clip.y - clip.h};
+    bars[2] = {0, clip.y, clip.x, clip.h};
+    bars[3] = {clip.x + clip.w, clip.y, width - clip.x - clip.w, clip.h};
+}
 
 void CoveredQuads::begin(size_t count, const PixelRect& clip) {
     m_clip = clip;
@@ -37,7 +46,7 @@ void CoveredQuads::begin(size_t count, const PixelRect& clip) {
 }
 
 bool CoveredQuads::hide(size_t index, const PixelPoint v[4]) {
-    const Bounds b = boundsOf(v);
+    const PixelBounds b = boundsOf(v);
     // Every pixel the quad may touch, a pixel wider on each side than its
     // corners (rasterising and truncation round either way), within the clip.
     const int x0 = std::max(m_clip.x, static_cast<int>(std::floor(b.minX)) - 1);
@@ -69,7 +78,7 @@ void CoveredQuads::see(size_t index, const PixelPoint v[4], bool paintsOver) {
         return;
     // The pixels it surely paints: a rectangle copied corner to corner with
     // its position and size truncated may end up to two pixels short.
-    const Bounds b = boundsOf(v);
+    const PixelBounds b = boundsOf(v);
     const int sx0 = static_cast<int>(std::ceil(b.minX));
     const int sy0 = static_cast<int>(std::ceil(b.minY));
     const int sx1 = static_cast<int>(std::floor(b.maxX)) - 2;

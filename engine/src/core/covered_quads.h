@@ -21,6 +21,17 @@ struct PixelPoint {
     float x = 0, y = 0;
 };
 
+/// The smallest box around a quad's corners, in pixels.
+struct PixelBounds {
+    float minX, minY, maxX, maxY;
+};
+PixelBounds boundsOf(const PixelPoint v[4]);
+/// Whether a quad lies wholly outside `clip`, touching at most its edge.
+bool isOutside(const PixelPoint v[4], const PixelRect& clip);
+/// The letter-box bars of a `width` x `height` surface around `clip`: above,
+/// below, left and right (some may be empty).
+void barsAround(const PixelRect& clip, int width, int height, PixelRect bars[4]);
+
 class CoveredQuads {
 public:
     /// Starts a frame of `count` quads drawn within `clip`, none hidden yet.

@@ -240,13 +240,12 @@ void SdlRenderer::clearFrame(const SDL_Rect& clip, int width, int height, bool c
         return;
     }
     // Only the bars: the pictures paint over the whole design area.
-    const SDL_Rect bars[4] = {{0, 0, width, clip.y},
-                              {0, clip.y + clip.h, width, height - clip.y - clip.h},
-                              {0, clip.y, clip.x, clip.h},
-                              {clip.x + clip.w, clip.y, width - clip.x - clip.w, clip.h}};
-    for (const SDL_Rect& bar : bars) {
-        if (bar.w > 0 && bar.h > 0)
-            SDL_RenderFillRect(m_renderer, &bar);
+    PixelRect bars[4];
+    barsAround({clip.x, clip.y, clip.w, clip.h}, width, height, bars);
+    for (const PixelRect& bar : bars) {
+        const SDL_Rect rect{bar.x, bar.y, bar.w, bar.h};
+        if (rect.w > 0 && rect.h > 0)
+            SDL_RenderFillRect(m_renderer, &rect);
     }
 }
 

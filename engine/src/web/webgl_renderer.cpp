@@ -107,31 +107,13 @@ bool isUpright(const PixelPoint v[4]) {
 // The pixels an upright quad surely paints: those whose centres lie inside
 // it by more than a hair, as the rasteriser fills pixels by their centres.
 PixelRect centresInside(const PixelPoint v[4]) {
-    float minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, v[i].x);
-        maxX = std::max(maxX, v[i].x);
-        minY = std::min(minY, v[i].y);
-        maxY = std::max(maxY, v[i].y);
-    }
+    const PixelBounds b = boundsOf(v);
     constexpr float kHair = 0.01f;
-    const int x0 = static_cast<int>(std::ceil(minX - 0.5f + kHair));
-    const int y0 = static_cast<int>(std::ceil(minY - 0.5f + kHair));
-    const int x1 = static_cast<int>(std::ceil(maxX - 0.5f - kHair));
-    const int y1 = static_cast<int>(std::ceil(maxY - 0.5f - kHair));
+    const int x0 = static_cast<int>(std::ceil(b.minX - 0.5f + kHair));
+    const int y0 = static_cast<int>(std::ceil(b.minY - 0.5f + kHair));
+    const int x1 = static_cast<int>(std::ceil(b.maxX - 0.5f - kHair));
+    const int y1 = static_cast<int>(std::ceil(b.maxY - 0.5f - kHair));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
-bool isOutside(const PixelPoint v[4], const PixelRect& clip) {
-    float minX = v[0].x, maxX = minX, minY = v[0].y, maxY = minY;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, v[i].x);
-        maxX = std::max(maxX, v[i].x);
-        minY = std::min(minY, v[i].y);
-        maxY = std::max(maxY, v[i].y);
-    }
-    return maxX <= static_cast<float>(clip.x) || minX >= static_cast<float>(clip.x + clip.w) ||
-           maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h);
 }
 
 // `from` moved `by` towards `to`, but never past it (a region under a texel wide).
@@ -305,10 +287,8 @@ void WebGlRenderer::clear(const PixelRect& clip, bool clipCovered) {
         return;
     }
     // Only the bars (GL counts scissor rows from the bottom).
-    const PixelRect bars[4] = {{0, 0, m_width, clip.y},
-                               {0, clip.y + clip.h, m_width, m_height - clip.y - clip.h},
-                               {0, clip.y, clip.x, clip.h},
-                               {clip.x + clip.w, clip.y, m_width - clip.x - clip.w, clip.h}};
+    PixelRect bars[4];
+    barsAround(clip, m_width, m_height, bars);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRect& bar : bars) {
         if (bar.w <= 0 || bar.h <= 0)
