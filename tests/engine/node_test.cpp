@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +405,74 @@ TEST_F(NodeTest, RemoveAllChildrenLeavesThemValidUntilFrameEnd) {
     engine.step(1);
     for (const auto& w : weak)
         EXPECT_FALSE(w);
+}
+
+// A crowded layer that loses children without anyone reading its list keeps
+// the same draw order, tags and places as one that closes up at once: a long
+// run of adds, removals and reorders checked against a plain sorted model.
+TEST_F(NodeTest, ChildrenLeavingInBurstsKeepTheDrawOrder) {
+    struct Entry {
+        int tag, z;
+        uint32_t arrival;
+    };
+    std::vector<Entry> model;
+    uint32_t arrivals = 0;
+    auto place = [&](Entry e) {
+        auto at =
+            std::find_if(model.begin(), model.end(), [&](const Entry& m) { return m.z > e.z; });
+        model.insert(at, e);
+    };
+    std::vector<int> drawn;
+    auto* parent = RecordingNode::create(&drawn, -1);
+    layer->addChild(parent);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int tags = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const uint32_t op = next(10);
+        if (op < 4 || model.empty()) {
+            // Mostly on top, as projectiles and explosions arrive, sometimes below.
+            const int z = next(4) == 0 ? static_cast<int>(next(5)) : 5;
+            parent->addChild(RecordingNode::create(&drawn, tags), z, tags);
+            place({tags++, z, arrivals++});
+        } else if (op < 9) {
+            const size_t i = next(static_cast<uint32_t>(model.size()));
+            parent->removeChildByTag(model[i].tag);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            const size_t i = next(static_cast<uint32_t>(model.size()));
+            Entry moved = model[i];
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+            moved.z = static_cast<int>(next(6));
+            moved.arrival = arrivals++;
+            parent->reorderChild(parent->getChildByTag(moved.tag), moved.z);
+            place(moved);
+        }
+        if (!model.empty()) {
+            const Entry& probe = model[next(static_cast<uint32_t>(model.size()))];
+            ASSERT_NE(parent->getChildByTag(probe.tag), nullptr) << step;
+            EXPECT_EQ(parent->getChildByTag(probe.tag)->getLocalZOrder(), probe.z) << step;
+        }
+        if (step % 97 == 0) {
+            // Drawing, then reading the list, each close the holes on their own.
+            std::vector<int> expected;
+            for (const Entry& e : model)
+                expected.push_back(e.tag);
+            drawn.clear();
+            Director::get().buildFrame();
+            expected.insert(expected.begin(), -1);
+            ASSERT_EQ(drawn, expected) << step;
+            expected.erase(expected.begin());
+            ASSERT_EQ(childTags(parent), expected) << step;
+        }
+    }
+    std::vector<int> expected;
+    for (const Entry& e : model)
+        expected.push_back(e.tag);
+    EXPECT_EQ(childTags(parent), expected);
 }
 
 } // namespace

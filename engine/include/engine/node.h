@@ -57,7 +57,11 @@ public:
     Node* getChildByTag(int tag) const;
     /// The children in draw order. Copy it (a snapshot) before walking it in
     /// code that may add or remove children.
-    const std::vector<Node*>& getChildren() const { return m_children; }
+    const std::vector<Node*>& getChildren() const {
+        if (m_holes > 0)
+            closeHoles();
+        return m_children;
+    }
     Node* getParent() const { return m_parent; }
     int getLocalZOrder() const { return m_zOrder; }
     int getTag() const { return m_tag; }
@@ -191,6 +195,9 @@ private:
     void markTransformDirty() { m_transformDirty = m_boxDirty = true; }
     void refreshBoundingBox() const;
     void detachChild(size_t index, bool cleanup);
+    /// Empties the child's place in the list, which the next reader closes.
+    void vacate(size_t index);
+    void closeHoles() const;
 
     // Tag and box first: projectiles read them on every sibling each frame,
     // so they share the object's first cache line.
@@ -199,7 +206,12 @@ private:
     mutable Rect m_boundingBox;
 
     Node* m_parent = nullptr;
-    std::vector<Node*> m_children;
+    // A child that leaves only nulls its place, so a crowded layer loses one
+    // in constant time; whoever reads the list next closes the holes in one
+    // pass. The last place is never a hole.
+    mutable std::vector<Node*> m_children;
+    mutable uint32_t m_holes = 0;
+    mutable uint32_t m_slot = 0; // this node's place in its parent's list
     int m_zOrder = 0;
     uint32_t m_arrival = 0;
     uint32_t m_nextArrival = 0;

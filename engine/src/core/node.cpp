@@ -30,6 +30,8 @@ Node::~Node() {
         ActionManager::get().removeAll(this);
     InputDispatcher::get().removeListeners(this);
     for (Node* child : m_children) {
+        if (!child)
+            continue;
         child->m_parent = nullptr;
         child->release();
     }
@@ -65,33 +67,58 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 void Node::insertChild(Node* child) {
     child->m_arrival = m_nextArrival++;
     // After every child of the same or a lower z: arrival order within a z.
-    auto at = std::upper_bound(m_children.begin(), m_children.end(), child->m_zOrder,
-                               [](int z, const Node* n) { return z < n->m_zOrder; });
-    m_children.insert(at, child);
+    // Most arrivals are last in the list and need no search.
+    if (m_children.empty() || m_children.back()->m_zOrder <= child->m_zOrder) {
+        child->m_slot = static_cast<uint32_t>(m_children.size());
+        m_children.push_back(child);
+    } else {
+        if (m_holes > 0)
+            closeHoles();
+        auto at = std::upper_bound(m_children.begin(), m_children.end(), child->m_zOrder,
+                                   [](int z, const Node* n) { return z < n->m_zOrder; });
+        const size_t from = static_cast<size_t>(at - m_children.begin());
+        m_children.insert(at, child);
+        for (size_t i = from; i < m_children.size(); ++i)
+            m_children[i]->m_slot = static_cast<uint32_t>(i);
+    }
     if (m_childObserver)
         m_childObserver->childAdded(child);
+}
+
+void Node::vacate(size_t index) {
+    m_children[index] = nullptr;
+    ++m_holes;
+    while (!m_children.empty() && !m_children.back()) {
+        m_children.pop_back();
+        --m_holes;
+    }
+    // Closing once the holes are half the list keeps it from growing without
+    // readers, at a constant cost per leaving child.
+    if (m_holes > 16 && m_holes * 2 > m_children.size())
+        closeHoles();
+}
+
+void Node::closeHoles() const {
+    size_t kept = 0;
+    for (Node* child : m_children) {
+        if (child) {
+            child->m_slot = static_cast<uint32_t>(kept);
+            m_children[kept++] = child;
+        }
+    }
+    m_children.resize(kept);
+    m_holes = 0;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->m_parent != this)
         return;
-    // Children stand in z-order and, within a z, in order of arrival: a
-    // crowded layer finds the one leaving without walking its siblings.
-    auto it = std::lower_bound(m_children.begin(), m_children.end(), child,
-                               [](const Node* a, const Node* b) {
-                                   if (a->m_zOrder != b->m_zOrder)
-                                       return a->m_zOrder < b->m_zOrder;
-                                   return a->m_arrival < b->m_arrival;
-                               });
-    if (it == m_children.end() || *it != child)
-        it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end())
-        detachChild(static_cast<size_t>(it - m_children.begin()), cleanup);
+    detachChild(child->m_slot, cleanup);
 }
 
 void Node::detachChild(size_t index, bool cleanup) {
     Node* child = m_children[index];
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    vacate(index);
     child->m_parent = nullptr;
     if (m_childObserver)
         m_childObserver->childRemoved(child);
@@ -110,6 +137,7 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+    closeHoles();
     std::vector<Node*> leaving;
     leaving.swap(m_children);
     for (Node* child : leaving) {
@@ -132,10 +160,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->m_parent != this)
         return;
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end())
-        return;
-    m_children.erase(it);
+    vacate(child->m_slot);
     if (m_childObserver)
         m_childObserver->childRemoved(child);
     child->m_zOrder = zOrder;
@@ -155,7 +180,7 @@ void Node::setChildObserver(std::unique_ptr<ChildObserver> observer) {
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : m_children) {
-        if (child->m_tag == tag)
+        if (child && child->m_tag == tag)
             return child;
     }
     return nullptr;
@@ -301,7 +326,8 @@ void Node::cleanup() {
     // By index: stopping an action may run game code, but never frees a child
     // (removed children wait in the auto-release pool).
     for (size_t i = 0; i < m_children.size(); ++i)
-        m_children[i]->cleanup();
+        if (Node* child = m_children[i])
+            child->cleanup();
 }
 
 // --- Scene hooks -------------------------------------------------------------------
@@ -312,7 +338,7 @@ void Node::onEnter() {
         return;
     // A child's hook may add or remove siblings; walk a snapshot and skip the
     // ones that left or already entered on their own.
-    std::vector<Node*> snapshot = m_children;
+    std::vector<Node*> snapshot = getChildren();
     for (Node* child : snapshot) {
         if (child->m_parent == this && !child->m_running && m_running)
             child->onEnter();
@@ -325,7 +351,7 @@ void Node::onExit() {
     InputDispatcher::get().removeListeners(this);
     if (m_children.empty())
         return;
-    std::vector<Node*> snapshot = m_children;
+    std::vector<Node*> snapshot = getChildren();
     for (Node* child : snapshot) {
         if (child->m_parent == this && child->m_running)
             child->onExit();
@@ -343,6 +369,8 @@ void Node::visit(RenderQueue& queue, const Affine& parentToWorld, uint8_t parent
         return;
     cascadeOpacity(parentOpacity);
     Affine toWorld = parentToWorld * getNodeToParentTransform();
+    if (m_holes > 0)
+        closeHoles();
     size_t i = 0, n = m_children.size();
     for (; i < n && m_children[i]->m_zOrder < 0; ++i)
         m_children[i]->visit(queue, toWorld, m_displayedOpacity);
@@ -352,6 +380,8 @@ void Node::visit(RenderQueue& queue, const Affine& parentToWorld, uint8_t parent
 }
 
 void Node::assignDrawOrder(uint32_t& next) {
+    if (m_holes > 0)
+        closeHoles();
     size_t i = 0, n = m_children.size();
     for (; i < n && m_children[i]->m_zOrder < 0; ++i)
         m_children[i]->assignDrawOrder(next);
