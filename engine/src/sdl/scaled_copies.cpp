@@ -3,8 +3,10 @@
 #include "engine/log.h"
 #include "sdl/render_target.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace eng::sdl {
 
@@ -36,6 +38,7 @@ ScaledCopies::Copies::iterator ScaledCopies::keep(const Key& key, SDL_Texture* t
     Copy copy;
     copy.texture = texture;
     copy.madeOn = m_frame;
+    copy.recurring = m_gone.contains(key);
     copy.bytes = texture ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
     m_bytes += copy.bytes;
     return m_copies.emplace(key, copy).first;
@@ -158,12 +161,60 @@ SDL_Texture* ScaledCopies::makeTinted(SDL_Texture* plain, int width, int height,
 
 void ScaledCopies::endFrame() {
     ++m_frame;
-    if (m_frame % kKeptFrames == 0 && m_bytes > kKeptBytes)
-        dropUsedBefore(m_frame - kKeptFrames);
+    if (m_frame % kKeptFrames == 0)
+        dropIdle(m_frame - kKeptFrames);
+}
+
+void ScaledCopies::dropIdle(uint64_t frame) {
+    // A large copy seldom comes back (a cloud takes a new size on every
+    // pass) and goes once idle. Small ones go only past the budget: first
+    // those never seen to come back (a low cloud's random size), largest
+    // first, then the others. A small one that had to go is remembered, so
+    // when it comes back (a popping label's sizes, an explosion's) it is
+    // kept from then on before the one-offs.
+    std::vector<Copies::iterator> idle;
+    size_t smallBytes = 0;
+    for (auto it = m_copies.begin(); it != m_copies.end();) {
+        if (it->second.bytes > kSmallBytes) {
+            it = it->second.lastUsed < frame ? drop(it) : std::next(it);
+            continue;
+        }
+        smallBytes += it->second.bytes;
+        if (it->second.lastUsed < frame)
+            idle.push_back(it);
+        ++it;
+    }
+    if (smallBytes <= kKeptBytes)
+        return;
+    std::sort(idle.begin(), idle.end(), [](Copies::iterator a, Copies::iterator b) {
+        if (a->second.recurring != b->second.recurring)
+            return b->second.recurring;
+        return a->second.bytes > b->second.bytes;
+    });
+    for (Copies::iterator it : idle) {
+        if (smallBytes <= kKeptBytes)
+            break;
+        smallBytes -= it->second.bytes;
+        remember(it->first);
+        drop(it);
+    }
+}
+
+void ScaledCopies::remember(const Key& key) {
+    if (!m_gone.insert(key).second)
+        return;
+    m_goneOrder.push_back(key);
+    if (m_goneOrder.size() > kRememberedGone) {
+        m_gone.erase(m_goneOrder.front());
+        m_goneOrder.pop_front();
+    }
 }
 
 void ScaledCopies::dropUnusedThisFrame() {
     dropUsedBefore(m_frame);
+    // A new screen: the last one's sizes say nothing of its.
+    m_gone.clear();
+    m_goneOrder.clear();
 }
 
 void ScaledCopies::dropUsedBefore(uint64_t frame) {

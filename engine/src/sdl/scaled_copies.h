@@ -5,9 +5,10 @@
 // two scratch copies when it is tinted or blended) is wasted work. Here each
 // region is scaled once, at first sight (or when its screen starts, see
 // SdlRenderer), and copied unscaled from then on. Small sizes that come back
-// (explosions, badges popping) stay while all copies together are within a
-// budget; past it, copies not drawn for a while are let go (the clouds take a
-// new size on every pass), and those of a screen that has ended go when the
+// (explosions, badges popping) stay while they are within a budget, those
+// seen to come back before those that never did (a low cloud's random size);
+// large ones (a high cloud's) and small ones past the budget are let go when
+// not drawn for a while, and those of a screen that has ended go when the
 // next one starts.
 //
 // A tint or opacity that lasts (the high clouds' fixed opacity, a colour
@@ -19,7 +20,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng::sdl {
 
@@ -49,8 +52,8 @@ public:
     /// no tint of its own when drawn.
     SDL_Texture* get(const Request& request, SDL_Color tint, bool& tinted, bool lasts = false);
     SDL_Texture* get(const Request& request);
-    /// Ends a frame: past the budget, copies unused for the last
-    /// `kKeptFrames` frames are freed.
+    /// Ends a frame: copies unused for the last `kKeptFrames` frames are
+    /// freed, the large ones always, the small ones while past the budget.
     void endFrame();
     /// Frees the copies not used in the frame being drawn (a new screen's
     /// first, after the last one's copies).
@@ -64,9 +67,12 @@ public:
     size_t made() const { return m_made; }
 
     static constexpr int kKeptFrames = 120;
-    /// Copies past this many bytes of pixels, all together, are let go when
-    /// unused for `kKeptFrames`.
-    static constexpr size_t kKeptBytes = size_t{3} << 20;
+    /// A copy of more bytes than this is let go once unused for `kKeptFrames`.
+    static constexpr size_t kSmallBytes = size_t{64} << 10;
+    /// Smaller copies past this many bytes, all together, are let go, largest
+    /// first, when unused for `kKeptFrames`.
+    static constexpr size_t kKeptBytes = size_t{2} << 20;
+    static constexpr size_t kRememberedGone = 4096;
 
 private:
     static constexpr uint32_t kPlain = 0xffffffff;
@@ -88,6 +94,7 @@ private:
         // The last tint asked of a plain copy, and on which frame.
         uint32_t askedTint = kPlain;
         uint64_t askedOn = 0;
+        bool recurring = false; ///< made again after it had to go
     };
     using Copies = std::unordered_map<Key, Copy, KeyHash>;
     static Key keyOf(const Request& request, uint32_t tint);
@@ -98,6 +105,12 @@ private:
     Copies::iterator drop(Copies::iterator copy);
     /// Frees the copies last used before frame `frame`.
     void dropUsedBefore(uint64_t frame);
+    /// Frees the large copies last used before frame `frame`, and small
+    /// ones while the small ones are past the budget.
+    void dropIdle(uint64_t frame);
+    /// Notes that the copy for `key` had to go, among the last
+    /// `kRememberedGone` such.
+    void remember(const Key& key);
     SDL_Texture* make(const Request& request);
     /// `plain` (width x height, `format`) with `tint` worked in.
     SDL_Texture* makeTinted(SDL_Texture* plain, int width, int height, Uint32 format,
@@ -105,6 +118,8 @@ private:
 
     SDL_Renderer* m_renderer;
     Copies m_copies;
+    std::unordered_set<Key, KeyHash> m_gone;
+    std::deque<Key> m_goneOrder; // oldest first
     size_t m_bytes = 0;
     size_t m_made = 0;
     uint64_t m_frame = 0;

@@ -128,7 +128,8 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         }
         EXPECT_EQ(copies.size(), 2u) << "well within the budget, a size may come back";
 
-        // Past the budget, what has not been drawn for a while goes.
+        // Past the budget, what has not been drawn for a while goes, largest
+        // first and only until within it: the idle small size stays.
         const int side = 1000; // 4 MB
         const eng::sdl::ScaledCopies::Request huge{
             texture, region, side, side, SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
@@ -138,8 +139,8 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
             copies.get(big);
             copies.endFrame();
         }
-        EXPECT_EQ(copies.size(), 1u);
-        EXPECT_EQ(copies.bytes(), 16u * 16 * 4);
+        EXPECT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies.bytes(), (16u * 16 + 4 * 4) * 4);
 
         // A new screen keeps only what its first frame used.
         copies.get(huge);
@@ -151,6 +152,63 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         copies.forget(texture);
         EXPECT_EQ(copies.size(), 0u);
         EXPECT_EQ(copies.bytes(), 0u);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// Small sizes past the budget go largest first, and only until the small
+// ones are within it again, a size that came back after going last; a
+// large copy in use counts for nothing there.
+TEST(ScaledCopies, SmallSizesPastTheBudgetGoLargestFirst) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(texture, nullptr);
+    {
+        using eng::sdl::ScaledCopies;
+        ScaledCopies copies(renderer);
+        auto sized = [&](int w, int h) {
+            return ScaledCopies::Request{texture, {0, 0, 8, 8},  w,
+                                         h,       SDL_FLIP_NONE, SDL_PIXELFORMAT_ARGB8888};
+        };
+        // Ten sizes of about 2 KB, then sizes of 24 KB and up (w x 150 from
+        // w = 40), each larger than the last, until the budget is passed.
+        for (int w = 20; w < 30; ++w)
+            ASSERT_NE(copies.get(sized(w, 20)), nullptr);
+        int largest = 39;
+        while (copies.bytes() <= ScaledCopies::kKeptBytes)
+            ASSERT_NE(copies.get(sized(++largest, 150)), nullptr);
+        ASSERT_LE(size_t(largest) * 150 * 4, ScaledCopies::kSmallBytes);
+        const ScaledCopies::Request inUse = sized(600, 400); // 960 KB, drawn every frame
+        for (int frame = 0; frame <= 2 * ScaledCopies::kKeptFrames; ++frame) {
+            copies.get(inUse);
+            copies.endFrame();
+        }
+        // Only the largest small one had to go.
+        const size_t made = copies.made();
+        for (int w = 40; w < largest; ++w)
+            copies.get(sized(w, 150));
+        for (int w = 20; w < 30; ++w)
+            copies.get(sized(w, 20));
+        EXPECT_EQ(copies.made(), made);
+        copies.get(sized(largest, 150));
+        EXPECT_EQ(copies.made(), made + 1);
+
+        // Past the budget again, the size that came back is kept before
+        // the largest one-off.
+        for (int frame = 0; frame <= 2 * ScaledCopies::kKeptFrames; ++frame) {
+            copies.get(inUse);
+            copies.endFrame();
+        }
+        copies.get(sized(largest, 150));
+        EXPECT_EQ(copies.made(), made + 1);
+        copies.get(sized(largest - 1, 150));
+        EXPECT_EQ(copies.made(), made + 2);
     }
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
