@@ -431,12 +431,18 @@ int WebGlRenderer::partsToDraw(const Quad& q, const Placed& p, const Vertex out[
         // Bands stacked side by side need the quad upright: their shared
         // lines then run along the pixels' rows or columns.
         const bool stacked = isUpright(v);
+        // Its samples stay half a texel inside its texels; a texel beyond
+        // them, rounding aside, weighs nothing. A texel's margin around them
+        // leaves nothing to rounding.
+        const PixelRect read = texelsRead(q);
+        const PixelRect region = intersection({read.x - 1, read.y - 1, read.w + 2, read.h + 2},
+                                              {0, 0, q.texture->width(), q.texture->height()});
         for (int asked = 1; mapped && asked <= kMaxParts; asked *= 2) {
             if (asked > 1 && !stacked)
                 break;
             // Smooth sampling reads a texel's neighbours too: a reach of one.
             const std::vector<PixelRect>* bands =
-                m_visible.bands(maskKey(p.texture), texelsRead(q), asked, 1);
+                m_visible.bands(maskKey(p.texture), region, asked, 1);
             if (!bands)
                 break;
             PixelRect tried[kMaxParts];
