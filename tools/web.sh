@@ -10,6 +10,10 @@
 #   bash tools/web.sh measure download size, start-up time, frame cost, the
 #                             browser's CPU per shown frame beside a floor page
 #                             (tests/web/measure.js; --cpus 0,1 pins it)
+#   bash tools/web.sh compare OTHER_SITE
+#                             the title screen and battles of build-web/site
+#                             and another build's site, pixel for pixel
+#                             (tests/web/compare_pictures.js)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -107,10 +111,25 @@ measure() {
     --site "${MEASURE_SITE:-$site}" "${pass[@]}"
 }
 
+# The pictures of this build against another build's (MEASURE_SITE=DIR
+# stands in for this one).
+compare() {
+  node_deps
+  if [ $# -lt 1 ]; then
+    echo "usage: bash tools/web.sh compare OTHER_SITE [options]" >&2
+    exit 2
+  fi
+  local other=$1
+  shift
+  NODE_PATH="$out/node/node_modules" node "$root/tests/web/compare_pictures.js" \
+    --site "${MEASURE_SITE:-$site}" --other "$other" "$@"
+}
+
 case "${1:-}" in
   build) build ;;
   serve) serve ;;
   node) node_deps ;;
   measure) shift; measure "$@" ;;
-  *) echo "usage: bash tools/web.sh build|serve|node|measure" >&2; exit 2 ;;
+  compare) shift; compare "$@" ;;
+  *) echo "usage: bash tools/web.sh build|serve|node|measure|compare" >&2; exit 2 ;;
 esac

@@ -112,7 +112,7 @@ requestAnimationFrame(frame);
 window.floorReady = true;
 </script></body></html>`;
 
-// CPU seconds (user and system) of the process `pid` and all below it.
+// CPU seconds (user and system) of the process `pid` and each below it, by pid.
 function treeCpuSeconds(pid) {
   const ticks = 100; // USER_HZ on Linux
   const parents = new Map(), cpu = new Map();
@@ -129,14 +129,27 @@ function treeCpuSeconds(pid) {
     parents.set(Number(name), Number(fields[1]));
     cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
   }
-  let total = 0;
+  const tree = new Map();
   for (const [p, seconds] of cpu) {
     for (let up = p; up > 1; up = parents.get(up)) {
       if (up === pid) {
-        total += seconds;
+        tree.set(p, seconds);
         break;
       }
     }
+  }
+  return tree;
+}
+
+// The CPU seconds spent between two readings of the tree, process by process:
+// a process that ends meanwhile (the last page's, closing) takes its whole
+// past with it, which a difference of the totals would subtract from the
+// page measured. One that started meanwhile counts whole.
+function cpuBetween(before, after) {
+  let total = 0;
+  for (const [p, seconds] of after) {
+    const earlier = before.get(p);
+    total += earlier !== undefined && earlier <= seconds ? seconds - earlier : seconds;
   }
   return total;
 }
@@ -164,7 +177,8 @@ async function shownFrameCost(browser, page, seconds) {
     return taken;
   });
   const intervals = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
-  return { ms: (cpu1 - cpu0) * 1000 / stamps.length, fps: stamps.length / elapsed, intervals };
+  return { ms: cpuBetween(cpu0, cpu1) * 1000 / stamps.length, fps: stamps.length / elapsed,
+           intervals };
 }
 
 // The floor page with `quads` full-screen quads: CPU per shown frame (ms).

@@ -93,6 +93,40 @@ void CoveredQuads::see(size_t index, const PixelPoint v[4], const PixelRect* pai
     addCover(*painted);
 }
 
+PixelRect CoveredQuads::uncovered(PixelRect r) const {
+    // A cover shortens the rectangle only from an edge it spans; each cut may
+    // let another cover span what is left, so they are tried until none cuts.
+    for (bool cut = true; cut && r.w > 0 && r.h > 0;) {
+        cut = false;
+        for (const PixelRect& c : m_covers) {
+            const int right = r.x + r.w, bottom = r.y + r.h;
+            const int coverRight = c.x + c.w, coverBottom = c.y + c.h;
+            if (c.x <= r.x && coverRight >= right && c.y < bottom && coverBottom > r.y) {
+                if (c.y <= r.y) { // over the top edge
+                    r.h = std::max(0, bottom - coverBottom);
+                    r.y = coverBottom;
+                    cut = true;
+                } else if (coverBottom >= bottom) { // over the bottom edge
+                    r.h = c.y - r.y;
+                    cut = true;
+                }
+            } else if (c.y <= r.y && coverBottom >= bottom && c.x < right && coverRight > r.x) {
+                if (c.x <= r.x) { // over the left edge
+                    r.w = std::max(0, right - coverRight);
+                    r.x = coverRight;
+                    cut = true;
+                } else if (coverRight >= right) { // over the right edge
+                    r.w = c.x - r.x;
+                    cut = true;
+                }
+            }
+            if (r.w <= 0 || r.h <= 0)
+                return {r.x, r.y, 0, 0};
+        }
+    }
+    return r;
+}
+
 bool CoveredQuads::coversClip() {
     if (m_clip.w <= 0 || m_clip.h <= 0)
         return true;

@@ -46,6 +46,11 @@ public:
     /// opaque (a picture copied onto them unscaled), or nothing opaque when
     /// `painted` is null.
     void see(size_t index, const PixelPoint v[4], const PixelRect* painted);
+    /// The part of `r` the opaque quads seen so far leave showing: `r`
+    /// shortened from each edge that one of them spans and paints over (the
+    /// map under the HUD's top panel). Asked before the quad drawn in `r` is
+    /// seen, it is where that quad need paint; empty when nothing of it shows.
+    PixelRect uncovered(PixelRect r) const;
     /// Whether quad `index` of the frame is hidden.
     bool isHidden(size_t index) const { return index < m_hidden.size() && m_hidden[index]; }
     /// The quads of the frame found hidden.

@@ -41,6 +41,32 @@ void main() {
 }
 )";
 
+// Opaque, untinted quads (the map, the HUD's panels): their colour is white,
+// and the texture times 1.0 is the texture, so they skip the product.
+const char* const kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
+// A quad is drawn in parts of its own only when they spare more pixels than
+// this per draw call they add: about what a call costs the browser, counted
+// in pixels blended by software GL.
+constexpr long kPixelsPerCall = 4096;
+
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
 
 GLuint compile(GLenum type, const char* source) {
@@ -59,9 +85,9 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint linkProgram() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+GLuint linkProgram(const char* vertexShader, const char* fragmentShader) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentShader);
     if (!vs || !fs) {
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -83,6 +109,9 @@ GLuint linkProgram() {
         glDeleteProgram(program);
         return 0;
     }
+    // Every texture is drawn from unit 0.
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     return program;
 }
 
@@ -123,14 +152,104 @@ float towards(float from, float to, float by) {
     return std::max(from - by, to);
 }
 
+long areaOf(const PixelRect& r) {
+    return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0;
+}
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Every pixel a quad may touch within `clip`: a pixel wider on each side
+// than its corners.
+PixelRect reachOf(const PixelPoint v[4], const PixelRect& clip) {
+    const PixelBounds b = boundsOf(v);
+    const PixelRect reach{static_cast<int>(std::floor(b.minX)) - 1,
+                          static_cast<int>(std::floor(b.minY)) - 1, 0, 0};
+    return intersection(clip, {reach.x, reach.y, static_cast<int>(std::ceil(b.maxX)) + 1 - reach.x,
+                               static_cast<int>(std::ceil(b.maxY)) + 1 - reach.y});
+}
+
+// Where the rasteriser takes a quad's texels to (texture columns and rows
+// to pixels): the one affine map its two triangles share, as the quad is a
+// parallelogram and its texture corners a rectangle.
+struct TexelMap {
+    PixelPoint origin; ///< where texel point (tx, ty) goes
+    float tx, ty;
+    float a, b, c, d; ///< pixel x = a tx + b ty, pixel y = c tx + d ty, from the origin
+    PixelPoint at(float x, float y) const {
+        return {origin.x + a * (x - tx) + b * (y - ty), origin.y + c * (x - tx) + d * (y - ty)};
+    }
+};
+
+// The map from corners `v` and their texel points `t` (corners 0, 1 and 3
+// fix it); false for a quad without area in either.
+bool texelMap(const PixelPoint v[4], const float t[4][2], TexelMap* map) {
+    const float e1x = t[1][0] - t[0][0], e1y = t[1][1] - t[0][1];
+    const float e2x = t[3][0] - t[0][0], e2y = t[3][1] - t[0][1];
+    const float det = e1x * e2y - e2x * e1y;
+    if (std::abs(det) < 1e-6f)
+        return false;
+    const float f1x = v[1].x - v[0].x, f1y = v[1].y - v[0].y;
+    const float f2x = v[3].x - v[0].x, f2y = v[3].y - v[0].y;
+    *map = {v[0],
+            t[0][0],
+            t[0][1],
+            (f1x * e2y - f2x * e1y) / det,
+            (f2x * e1x - f1x * e2x) / det,
+            (f1y * e2y - f2y * e1y) / det,
+            (f2y * e1x - f1y * e2x) / det};
+    return true;
+}
+
+// The pixels of band `i` of `bands` (texels, stacked top to bottom) under
+// `map`: the box around its corners a pixel wider on each side, so no pixel
+// left out samples anything of it. Of a stack of bands in an upright quad,
+// neighbours meet at a shared line halfway between them, so no pixel is
+// blended twice; each side of it samples only rows on its own side.
+PixelRect bandPixels(const TexelMap& map, const std::vector<PixelRect>& bands, size_t i,
+                     bool stacked) {
+    const PixelRect& band = bands[i];
+    const float x0 = static_cast<float>(band.x), x1 = static_cast<float>(band.x + band.w);
+    const float y0 = static_cast<float>(band.y), y1 = static_cast<float>(band.y + band.h);
+    const PixelPoint at[4] = {map.at(x0, y0), map.at(x1, y0), map.at(x1, y1), map.at(x0, y1)};
+    const PixelBounds box = boundsOf(at);
+    int left = static_cast<int>(std::floor(box.minX)) - 1;
+    int top = static_cast<int>(std::floor(box.minY)) - 1;
+    int right = static_cast<int>(std::ceil(box.maxX)) + 1;
+    int bottom = static_cast<int>(std::ceil(box.maxY)) + 1;
+    if (stacked && bands.size() > 1) {
+        // Texel rows run down the pixels' y, or along their x in a quarter turn.
+        const bool down = std::abs(map.d) >= std::abs(map.b);
+        const float step = down ? map.d : map.b;
+        const float column = static_cast<float>(bands.front().x); // one for every cut
+        auto cutAt = [&](float row) {
+            const PixelPoint p = map.at(column, row);
+            return static_cast<int>(std::lround(down ? p.y : p.x));
+        };
+        int* before = step > 0 ? (down ? &top : &left) : (down ? &bottom : &right);
+        int* after = step > 0 ? (down ? &bottom : &right) : (down ? &top : &left);
+        if (i > 0) {
+            const PixelRect& up = bands[i - 1];
+            *before = cutAt(0.5f * static_cast<float>(up.y + up.h + band.y));
+        }
+        if (i + 1 < bands.size())
+            *after = cutAt(0.5f * static_cast<float>(band.y + band.h + bands[i + 1].y));
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 } // namespace
 
-WebGlRenderer::WebGlRenderer() : m_program(linkProgram()) {
-    if (!m_program)
+WebGlRenderer::WebGlRenderer()
+    : m_program(linkProgram(kVertexShader, kFragmentShader)),
+      m_plainProgram(linkProgram(kPlainVertexShader, kPlainFragmentShader)) {
+    if (!isValid())
         return;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
-    m_samplerUniform = glGetUniformLocation(m_program, "u_texture");
 }
 
 WebGlRenderer::~WebGlRenderer() {
@@ -146,6 +265,8 @@ WebGlRenderer::~WebGlRenderer() {
     glDeleteBuffers(1, &m_indexBuffer);
     if (m_program)
         glDeleteProgram(m_program);
+    if (m_plainProgram)
+        glDeleteProgram(m_plainProgram);
 }
 
 GLuint WebGlRenderer::glTextureFromFile(const std::string& path, int* width, int* height) {
@@ -173,6 +294,7 @@ GLuint WebGlRenderer::glTextureFromFile(const std::string& path, int* width, int
         return 0;
     }
     m_opaque.add(maskKey(id), w, h, pixels, static_cast<size_t>(w) * 4);
+    m_visible.add(maskKey(id), w, h, pixels, static_cast<size_t>(w) * 4);
     stbi_image_free(pixels);
     *width = w;
     *height = h;
@@ -228,6 +350,7 @@ void WebGlRenderer::deleteTexture(GLuint id) {
     if (!id)
         return;
     m_opaque.remove(maskKey(id));
+    m_visible.remove(maskKey(id));
     glDeleteTextures(1, &id);
 }
 
@@ -279,6 +402,72 @@ void WebGlRenderer::drawRun(GLuint texture, size_t firstQuad, size_t quadCount) 
     }
 }
 
+int WebGlRenderer::partsToDraw(const Quad& q, const Placed& p, const Vertex out[4],
+                               const PixelRect& reach, PixelRect parts[]) {
+    const long shown = areaOf(p.showing);
+    if (shown == 0)
+        return 0;
+    const PixelPoint* v = p.corners;
+    const float spanned =
+        std::abs((v[1].x - v[0].x) * (v[3].y - v[0].y) - (v[3].x - v[0].x) * (v[1].y - v[0].y));
+    const long whole = std::min(areaOf(reach), static_cast<long>(spanned) + 1);
+    // Drawn apart, a quad costs its parts' pixels and a call for each, and
+    // one more for the quads after it, which cannot join the run before.
+    if (whole < 3 * kPixelsPerCall)
+        return -1;
+    int count = 1;
+    parts[0] = p.showing;
+    long cost = shown + 2 * kPixelsPerCall;
+    if (!p.opaque) {
+        const float w = static_cast<float>(q.texture->width());
+        const float h = static_cast<float>(q.texture->height());
+        float texels[4][2];
+        for (int c = 0; c < 4; ++c) {
+            texels[c][0] = out[c].u * w;
+            texels[c][1] = out[c].v * h;
+        }
+        TexelMap map;
+        const bool mapped = texelMap(v, texels, &map);
+        // Bands stacked side by side need the quad upright: their shared
+        // lines then run along the pixels' rows or columns.
+        const bool stacked = isUpright(v);
+        // Its samples stay half a texel inside its texels; a texel beyond
+        // them, rounding aside, weighs nothing. A texel's margin around them
+        // leaves nothing to rounding.
+        const PixelRect read = texelsRead(q);
+        const PixelRect region = intersection({read.x - 1, read.y - 1, read.w + 2, read.h + 2},
+                                              {0, 0, q.texture->width(), q.texture->height()});
+        for (int asked = 1; mapped && asked <= kMaxParts; asked *= 2) {
+            if (asked > 1 && !stacked)
+                break;
+            // Smooth sampling reads a texel's neighbours too: a reach of one.
+            const std::vector<PixelRect>* bands =
+                m_visible.bands(maskKey(p.texture), region, asked, 1);
+            if (!bands)
+                break;
+            PixelRect tried[kMaxParts];
+            int n = 0;
+            long area = 0;
+            for (size_t b = 0; b < bands->size(); ++b) {
+                const PixelRect r = intersection(bandPixels(map, *bands, b, stacked), p.showing);
+                if (areaOf(r) == 0)
+                    continue;
+                tried[n++] = r;
+                area += areaOf(r);
+            }
+            if (n == 0)
+                return 0; // every texel it reads is transparent, or none of them shows
+            const long triedCost = area + (n + 1) * kPixelsPerCall;
+            if (triedCost < cost) {
+                cost = triedCost;
+                count = n;
+                std::copy(tried, tried + n, parts);
+            }
+        }
+    }
+    return cost < whole ? count : -1;
+}
+
 void WebGlRenderer::clear(const PixelRect& clip, bool clipCovered) {
     glClearColor(0, 0, 0, 1);
     if (!clipCovered) {
@@ -299,7 +488,7 @@ void WebGlRenderer::clear(const PixelRect& clip, bool clipCovered) {
 }
 
 void WebGlRenderer::render(const RenderQueue& queue) {
-    if (m_holdBack || !m_program)
+    if (m_holdBack || !isValid())
         return;
     m_drawCalls = 0;
     m_coveredQuads = 0;
@@ -331,21 +520,18 @@ void WebGlRenderer::render(const RenderQueue& queue) {
     // Seen from the last quad back: only what is drawn later covers.
     m_covered.begin(quads.size(), clip);
     for (size_t i = quads.size(); i-- > 0;) {
-        const Placed& p = m_placed[i];
+        Placed& p = m_placed[i];
         if (!p.texture || isOutside(p.corners, clip)) {
             m_covered.see(i, p.corners, nullptr);
             continue;
         }
+        p.showing = m_covered.uncovered(reachOf(p.corners, clip));
         const bool paintsOver = p.opaque && isUpright(p.corners);
         const PixelRect painted = paintsOver ? centresInside(p.corners) : PixelRect{};
         m_covered.see(i, p.corners, paintsOver ? &painted : nullptr);
     }
     m_coveredQuads = m_covered.hiddenCount();
     clear(clip, m_covered.coversClip());
-    // Pictures reaching past the design area must not paint the bars (GL
-    // counts scissor rows from the bottom).
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(clip.x, m_height - clip.y - clip.h, clip.w, clip.h);
 
     if (m_vertices.size() < quads.size() * 4)
         m_vertices.resize(quads.size() * 4);
@@ -361,9 +547,6 @@ void WebGlRenderer::render(const RenderQueue& queue) {
         if (!p.texture || m_covered.isHidden(i) || isOutside(p.corners, clip))
             continue; // no picture (missing file), hidden, or off the canvas: draws nothing
         const Quad& q = quads[i];
-        const bool blend = !p.opaque;
-        if (m_runs.empty() || m_runs.back().texture != p.texture || m_runs.back().blend != blend)
-            m_runs.push_back({p.texture, blend, used, 0});
         // Smooth scaling blends each sample with its neighbours; at a region's
         // edge those lie outside it (atlas padding, the next frame), which
         // shows as a dark seam between map tiles. Every corner is pulled half
@@ -383,14 +566,26 @@ void WebGlRenderer::render(const RenderQueue& queue) {
             out[c].b = q.color.b;
             out[c].a = q.color.a;
         }
-        ++m_runs.back().count;
+        const bool white = q.color.r == 255 && q.color.g == 255 && q.color.b == 255;
+        const Mode mode = !p.opaque ? Mode::kBlended : white ? Mode::kPlain : Mode::kOpaque;
+        PixelRect parts[kMaxParts];
+        const int partCount = partsToDraw(q, p, out, reachOf(p.corners, clip), parts);
+        if (partCount == 0)
+            continue; // nothing of it would show
+        if (partCount > 0) {
+            for (int k = 0; k < partCount; ++k)
+                m_runs.push_back({p.texture, mode, used, 1, parts[k], true});
+        } else {
+            const RunSpan* last = m_runs.empty() ? nullptr : &m_runs.back();
+            if (!last || last->own || last->texture != p.texture || last->mode != mode)
+                m_runs.push_back({p.texture, mode, used, 0, clip, false});
+            ++m_runs.back().count;
+        }
         ++used;
     }
     if (used == 0)
         return;
 
-    glUseProgram(m_program);
-    glUniform1i(m_samplerUniform, 0);
     glActiveTexture(GL_TEXTURE0);
     // Colour blends by the picture's alpha; the canvas itself stays opaque.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -411,15 +606,31 @@ void WebGlRenderer::render(const RenderQueue& queue) {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColor);
-    bool blending = false;
+    // Pictures reaching past the design area must not paint the bars, nor a
+    // quad drawn in parts past its part (GL counts scissor rows from the bottom).
+    glEnable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    bool blending = false;
+    GLuint program = 0;
+    PixelRect scissor{0, 0, -1, -1};
     for (const RunSpan& run : m_runs) {
-        if (run.blend != blending) {
-            blending = run.blend;
+        const bool blend = run.mode == Mode::kBlended;
+        if (blend != blending) {
+            blending = blend;
             if (blending)
                 glEnable(GL_BLEND);
             else
                 glDisable(GL_BLEND);
+        }
+        const GLuint wanted = run.mode == Mode::kPlain ? m_plainProgram : m_program;
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program);
+        }
+        const PixelRect& s = run.scissor;
+        if (s.x != scissor.x || s.y != scissor.y || s.w != scissor.w || s.h != scissor.h) {
+            scissor = s;
+            glScissor(s.x, m_height - s.y - s.h, s.w, s.h);
         }
         drawRun(run.texture, run.first, run.count);
     }
