@@ -8,22 +8,10 @@ namespace eng {
 
 void OpaqueRegions::add(const void* picture, int width, int height, const uint8_t* texels,
                         size_t pitch) {
-    if (!picture || !texels || width <= 0 || height <= 0)
-        return;
-    Mask mask;
-    mask.width = width;
-    mask.height = height;
-    mask.wordsPerRow = (width + 63) / 64;
-    mask.bits.assign(static_cast<size_t>(mask.wordsPerRow) * height, 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = texels + static_cast<size_t>(y) * pitch;
-        uint64_t* out = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
-        for (int x = 0; x < width; ++x) {
-            if (row[4 * x + 3] == 0xff)
-                out[x / 64] |= uint64_t{1} << (x % 64);
-        }
-    }
-    m_masks[picture] = std::move(mask);
+    AlphaMask alpha =
+        AlphaMask::read(width, height, texels, pitch, [](uint8_t a) { return a == 0xff; });
+    if (picture && alpha.width > 0)
+        m_masks[picture] = Mask{std::move(alpha), {}}; // answers of a picture it replaces go too
 }
 
 void OpaqueRegions::remove(const void* picture) {
@@ -35,17 +23,15 @@ bool OpaqueRegions::isOpaque(const void* picture, int x0, int y0, int x1, int y1
     if (found == m_masks.end())
         return false;
     Mask& mask = found->second;
-    if (x0 < 0 || y0 < 0 || x1 > mask.width || y1 > mask.height || x0 >= x1 || y0 >= y1)
+    if (!mask.alpha.contains(x0, y0, x1, y1))
         return false;
-    // Atlases stay under 65536 texels a side.
-    const uint64_t key =
-        (uint64_t(x0) << 48) | (uint64_t(y0) << 32) | (uint64_t(x1) << 16) | uint64_t(y1);
+    const uint64_t key = AlphaMask::regionKey(x0, y0, x1, y1);
     auto known = mask.regions.find(key);
     if (known != mask.regions.end())
         return known->second;
     bool opaque = true;
     for (int y = y0; y < y1 && opaque; ++y) {
-        const uint64_t* row = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
+        const uint64_t* row = mask.alpha.row(y);
         for (int x = x0; x < x1 && opaque;) {
             const int bit = x % 64;
             const int take = std::min(64 - bit, x1 - x);

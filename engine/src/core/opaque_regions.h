@@ -6,6 +6,7 @@
 // texel is read once, when the picture is loaded, into one bit; a region
 // is looked up once and remembered.
 
+#include "alpha_mask.h"
 #include "covered_quads.h"
 #include "engine/render.h"
 
@@ -32,8 +33,7 @@ public:
 
 private:
     struct Mask {
-        int width = 0, height = 0, wordsPerRow = 0;
-        std::vector<uint64_t> bits;                 ///< one per texel, set where alpha is 255
+        AlphaMask alpha;                            ///< set where alpha is 255
         std::unordered_map<uint64_t, bool> regions; ///< answers given, by region
     };
     std::unordered_map<const void*, Mask> m_masks;

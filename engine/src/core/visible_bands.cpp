@@ -18,29 +18,17 @@ uint64_t bitsBetween(int from, int to) {
 
 void VisibleBands::add(const void* picture, int width, int height, const uint8_t* texels,
                        size_t pitch) {
-    if (!picture || !texels || width <= 0 || height <= 0)
-        return;
-    Mask mask;
-    mask.width = width;
-    mask.height = height;
-    mask.wordsPerRow = (width + 63) / 64;
-    mask.bits.assign(static_cast<size_t>(mask.wordsPerRow) * height, 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = texels + static_cast<size_t>(y) * pitch;
-        uint64_t* out = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
-        for (int x = 0; x < width; ++x) {
-            if (row[4 * x + 3] != 0)
-                out[x / 64] |= uint64_t{1} << (x % 64);
-        }
-    }
-    m_masks[picture] = std::move(mask);
+    AlphaMask alpha =
+        AlphaMask::read(width, height, texels, pitch, [](uint8_t a) { return a != 0; });
+    if (picture && alpha.width > 0)
+        m_masks[picture] = Mask{std::move(alpha), {}}; // answers of a picture it replaces go too
 }
 
 void VisibleBands::remove(const void* picture) {
     m_masks.erase(picture);
 }
 
-void VisibleBands::columnsUsed(const Mask& mask, int x0, int x1, int y0, int y1, int* first,
+void VisibleBands::columnsUsed(const AlphaMask& mask, int x0, int x1, int y0, int y1, int* first,
                                int* end) {
     *first = *end = x0;
     for (int word = x0 / 64; word * 64 < x1; ++word) {
@@ -48,7 +36,7 @@ void VisibleBands::columnsUsed(const Mask& mask, int x0, int x1, int y0, int y1,
         const int to = std::min(x1 - word * 64, 64);
         uint64_t used = 0;
         for (int y = y0; y < y1; ++y)
-            used |= mask.bits[static_cast<size_t>(y) * mask.wordsPerRow + word];
+            used |= mask.row(y)[word];
         used &= bitsBetween(from, to);
         if (!used)
             continue;
@@ -65,13 +53,11 @@ const std::vector<PixelRect>* VisibleBands::bands(const void* picture, const Pix
         return nullptr;
     Mask& mask = found->second;
     const int x0 = region.x, y0 = region.y, x1 = region.x + region.w, y1 = region.y + region.h;
-    if (x0 < 0 || y0 < 0 || x1 > mask.width || y1 > mask.height || x0 >= x1 || y0 >= y1)
+    if (!mask.alpha.contains(x0, y0, x1, y1))
         return nullptr;
     count = std::clamp(count, 1, 255);
     reach = std::clamp(reach, 0, 255);
-    // Atlases stay under 65536 texels a side.
-    const AnswerKey key{(uint64_t(x0) << 48) | (uint64_t(y0) << 32) | (uint64_t(x1) << 16) |
-                            uint64_t(y1),
+    const AnswerKey key{AlphaMask::regionKey(x0, y0, x1, y1),
                         static_cast<uint32_t>(count << 8 | reach)};
     auto [known, fresh] = mask.answers.try_emplace(key);
     std::vector<PixelRect>& out = known->second;
@@ -82,7 +68,7 @@ const std::vector<PixelRect>* VisibleBands::bands(const void* picture, const Pix
     int top = y1, bottom = y0;
     for (int y = y0; y < y1; ++y) {
         int first = 0, end = 0;
-        columnsUsed(mask, x0, x1, y, y + 1, &first, &end);
+        columnsUsed(mask.alpha, x0, x1, y, y + 1, &first, &end);
         if (first == end)
             continue;
         top = std::min(top, y);
@@ -99,7 +85,8 @@ const std::vector<PixelRect>* VisibleBands::bands(const void* picture, const Pix
         const int b1 = top + (bottom - top) * (b + 1) / bands;
         // A texel within reach of the band may lie in the rows around it.
         int first = 0, end = 0;
-        columnsUsed(mask, x0, x1, std::max(y0, b0 - reach), std::min(y1, b1 + reach), &first, &end);
+        columnsUsed(mask.alpha, x0, x1, std::max(y0, b0 - reach), std::min(y1, b1 + reach), &first,
+                    &end);
         if (first == end)
             continue; // a gap between two shapes
         const int left = std::max(x0, first - reach);

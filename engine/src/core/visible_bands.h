@@ -7,6 +7,7 @@
 // transparent is read once, when the picture is loaded, into one bit each;
 // a frame's bands are found once and remembered.
 
+#include "alpha_mask.h"
 #include "covered_quads.h"
 
 #include <cstddef>
@@ -46,14 +47,14 @@ private:
         }
     };
     struct Mask {
-        int width = 0, height = 0, wordsPerRow = 0;
-        std::vector<uint64_t> bits; ///< one per texel, set where alpha is not 0
+        AlphaMask alpha; ///< set where alpha is not 0
         /// Answers given, by region, band count and reach.
         std::unordered_map<AnswerKey, std::vector<PixelRect>, AnswerHash> answers;
     };
     /// The first and one past the last column of [x0, x1) holding a set bit
     /// in rows [y0, y1) of `mask`; x0 == x1 when there is none.
-    static void columnsUsed(const Mask& mask, int x0, int x1, int y0, int y1, int* first, int* end);
+    static void columnsUsed(const AlphaMask& mask, int x0, int x1, int y0, int y1, int* first,
+                            int* end);
     std::unordered_map<const void*, Mask> m_masks;
 };
 
