@@ -125,22 +125,9 @@ function damagedReplays() {
 // differs by more than 48. Averaging blocks forgives what smooth scaling does
 // to edges (the browser filters where the desktop's software renderer picks
 // the nearest texel) but not a picture missing, moved or coloured wrongly.
-async function comparePictures(browser, pngA, pngB) {
-  const page = await browser.newPage();
-  const result = await page.evaluate(async (a, b) => {
+function comparePictures(browser, pngA, pngB) {
+  return h.comparedInPage(browser, pngA, pngB, (x, y) => {
     const block = 8;
-    const decode = async (base64) => {
-      const image = new Image();
-      image.src = "data:image/png;base64," + base64;
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext("2d");
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height);
-    };
-    const [x, y] = [await decode(a), await decode(b)];
     if (x.width !== y.width || x.height !== y.height)
       return { size: [x.width, x.height, y.width, y.height] };
     const columns = Math.floor(x.width / block), rows = Math.floor(x.height / block);
@@ -160,9 +147,7 @@ async function comparePictures(browser, pngA, pngB) {
       }
     }
     return { mean: sum / (columns * rows), farShare: far / (columns * rows) };
-  }, pngA.toString("base64"), pngB.toString("base64"));
-  await page.close();
-  return result;
+  });
 }
 
 const cases = {

@@ -32,29 +32,15 @@ async function shot(browser, url, query, frames, ratio) {
 }
 
 // Pixels where the two pictures differ, decoded by the browser.
-async function differingPixels(browser, a, b) {
-  const page = await browser.newPage();
-  const count = await page.evaluate(async (x, y) => {
-    const decode = async (base64) => {
-      const image = new Image();
-      image.src = "data:image/png;base64," + base64;
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext("2d");
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height).data;
-    };
-    const [p, q] = [await decode(x), await decode(y)];
+function differingPixels(browser, a, b) {
+  return h.comparedInPage(browser, a, b, (x, y) => {
+    const p = x.data, q = y.data;
     if (p.length !== q.length) return -1;
     let differ = 0;
     for (let i = 0; i < p.length; i += 4)
       if (p[i] !== q[i] || p[i + 1] !== q[i + 1] || p[i + 2] !== q[i + 2]) ++differ;
     return differ;
-  }, a.toString("base64"), b.toString("base64"));
-  await page.close();
-  return count;
+  });
 }
 
 (async () => {

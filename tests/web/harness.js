@@ -170,5 +170,31 @@ function nativeReplay(native, file) {
   return { status: run.status, lines: run.stdout.split("\n"), error: run.stderr.trim() };
 }
 
+// `compare(x, y)` run in a page of `browser` on two PNG pictures (Buffers)
+// decoded there into ImageData; its answer comes back. `compare` runs in
+// the page, so it may use nothing from here.
+async function comparedInPage(browser, pngA, pngB, compare) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (a, b, source) => {
+      const decode = async (base64) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + base64;
+        await image.decode();
+        const canvas = document.createElement("canvas");
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height);
+      };
+      const compareThem = new Function("return (" + source + ")")();
+      return compareThem(await decode(a), await decode(b));
+    }, pngA.toString("base64"), pngB.toString("base64"), compare.toString());
+  } finally {
+    await page.close();
+  }
+}
+
 module.exports = { serve, launch, openPage, evaluate, waitInPage, waitForGame, status, waitForStatus,
-                   runFrames, onPage, tap, leaveBattle, nativeReplay };
+                   runFrames, onPage, tap, leaveBattle, nativeReplay, comparedInPage };
