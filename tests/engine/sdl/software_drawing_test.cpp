@@ -88,15 +88,38 @@ TEST(QuadShape, OnlyQuadsWhollyOffTheClipAreOutside) {
     }
 }
 
+// A software renderer drawing into a `side` x `side` picture, and an 8 x 8
+// picture of one ARGB `colour` to draw with, all freed at the end.
+struct SoftwareStage {
+    SoftwareStage(int side, Uint32 colour) {
+        target = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(target);
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(picture, nullptr, colour);
+        texture = renderer ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+        SDL_FreeSurface(picture);
+    }
+    ~SoftwareStage() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(target);
+    }
+    Uint32 pixel(int x, int y) const {
+        return static_cast<const Uint32*>(target->pixels)[y * target->w + x];
+    }
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
 TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(picture, nullptr, 0x80ff0000); // half-transparent red
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
-    SDL_FreeSurface(picture);
-    ASSERT_NE(texture, nullptr);
+    SoftwareStage stage(64, 0x80ff0000); // half-transparent red
+    ASSERT_NE(stage.texture, nullptr);
+    SDL_Renderer* renderer = stage.renderer;
+    SDL_Texture* texture = stage.texture;
     {
         eng::sdl::ScaledCopies copies(renderer);
         const SDL_Rect region{0, 0, 8, 8};
@@ -113,7 +136,7 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         SDL_SetTextureBlendMode(twice, SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(renderer, twice, nullptr, nullptr);
         SDL_RenderFlush(renderer);
-        const Uint32 middle = static_cast<const Uint32*>(target->pixels)[32 * 64 + 32];
+        const Uint32 middle = stage.pixel(32, 32);
         EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xff), 128, 2);
 
         SDL_Texture* once =
@@ -153,22 +176,16 @@ TEST(ScaledCopies, AreMadeOnceAndFreedWhenNoLongerDrawn) {
         EXPECT_EQ(copies.size(), 0u);
         EXPECT_EQ(copies.bytes(), 0u);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 // Small sizes past the budget go largest first, and only until the small
 // ones are within it again, a size that came back after going last; a
 // large copy in use counts for nothing there.
 TEST(ScaledCopies, SmallSizesPastTheBudgetGoLargestFirst) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
-    SDL_FreeSurface(picture);
-    ASSERT_NE(texture, nullptr);
+    SoftwareStage stage(16, 0);
+    ASSERT_NE(stage.texture, nullptr);
+    SDL_Renderer* renderer = stage.renderer;
+    SDL_Texture* texture = stage.texture;
     {
         using eng::sdl::ScaledCopies;
         ScaledCopies copies(renderer);
@@ -210,20 +227,13 @@ TEST(ScaledCopies, SmallSizesPastTheBudgetGoLargestFirst) {
         copies.get(sized(largest - 1, 150));
         EXPECT_EQ(copies.made(), made + 2);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    ASSERT_NE(renderer, nullptr);
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(picture, nullptr, 0xc8f0a050); // alpha 200, colour (240, 160, 80)
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, picture);
-    SDL_FreeSurface(picture);
-    ASSERT_NE(texture, nullptr);
+    SoftwareStage stage(16, 0xc8f0a050); // alpha 200, colour (240, 160, 80)
+    ASSERT_NE(stage.texture, nullptr);
+    SDL_Renderer* renderer = stage.renderer;
+    SDL_Texture* texture = stage.texture;
     {
         eng::sdl::ScaledCopies copies(renderer);
         const eng::sdl::ScaledCopies::Request request{
@@ -247,8 +257,7 @@ TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
         SDL_RenderCopy(renderer, worked, nullptr, nullptr);
         SDL_RenderFlush(renderer);
         Uint8 r = 0, g = 0, b = 0, a = 0;
-        SDL_GetRGBA(static_cast<const Uint32*>(target->pixels)[8 * 16 + 8], target->format, &r, &g,
-                    &b, &a);
+        SDL_GetRGBA(stage.pixel(8, 8), stage.target->format, &r, &g, &b, &a);
         EXPECT_EQ(r, 240);
         EXPECT_EQ(g, 160 * 128 / 255);
         EXPECT_EQ(b, 80);
@@ -266,9 +275,6 @@ TEST(ScaledCopies, ALastingTintIsWorkedIntoACopyAndAPassingOneIsNot) {
         }
         EXPECT_EQ(copies.size(), before);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 } // namespace
