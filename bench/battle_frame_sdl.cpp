@@ -17,6 +17,7 @@ void BM_BossFightFrameDrawn(benchmark::State& state) {
         state.SkipWithError("no software frame");
         return;
     }
+    frame.renderer()->setOwnBlends(state.range(1) != 0);
     eng::Director& director = eng::Director::get();
     director.setRenderer(frame.renderer()); // the battle's atlases are decoded as it starts
     bench::BossFight fight(static_cast<int>(state.range(0)), 7, 1000);
@@ -26,9 +27,8 @@ void BM_BossFightFrameDrawn(benchmark::State& state) {
     director.setRenderer(nullptr);
 }
 BENCHMARK(BM_BossFightFrameDrawn)
-    ->ArgName("mission")
-    ->Arg(2)
-    ->Arg(7)
+    ->ArgNames({"mission", "own_blends"})
+    ->ArgsProduct({{2, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::kFightWindow);
 

@@ -2,7 +2,8 @@
 // A frame drawn as the game window draws it on a machine without a GPU:
 // SDL's software renderer, the renderer in its window mode (pictures scaled
 // once, lasting tints worked into copies, opaque ones copied unblended,
-// hidden quads left out, no clear under a full map), into pixels of the
+// hidden quads left out, no clear under a full map, copies blended here
+// rather than by SDL), into pixels of the
 // window's default size (360 x 600), laid out as the pictures' (ARGB8888).
 // Only showing the frame on a display is left out: bench/measure_window.sh
 // measures the game in a real window.
@@ -21,8 +22,8 @@ public:
         : m_surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
           m_sdl(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr) {
         if (m_sdl)
-            m_renderer =
-                std::make_unique<eng::sdl::SdlRenderer>(m_sdl, eng::sdl::FrameUse::Repeated);
+            m_renderer = std::make_unique<eng::sdl::SdlRenderer>(
+                m_sdl, eng::sdl::FrameUse::Repeated, m_surface);
     }
     ~WindowFrame() {
         m_renderer.reset(); // its textures belong to the SDL renderer below

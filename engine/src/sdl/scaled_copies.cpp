@@ -133,7 +133,7 @@ SDL_Texture* ScaledCopies::make(const Request& r) {
     SDL_SetTextureBlendMode(texture, blend);
     SDL_SetTextureColorMod(texture, red, green, blue);
     SDL_SetTextureAlphaMod(texture, alpha);
-    return copy;
+    return finish(copy, r.width, r.height, r.format);
 }
 
 SDL_Texture* ScaledCopies::makeTinted(SDL_Texture* plain, int width, int height, Uint32 format,
@@ -156,7 +156,30 @@ SDL_Texture* ScaledCopies::makeTinted(SDL_Texture* plain, int width, int height,
     SDL_SetTextureAlphaMod(plain, tint.a);
     SDL_RenderCopy(m_renderer, plain, nullptr, nullptr);
     SDL_RenderFlush(m_renderer);
-    return copy;
+    return finish(copy, width, height, format);
+}
+
+SDL_Texture* ScaledCopies::finish(SDL_Texture* drawn, int width, int height, Uint32 format) {
+    // Only copies that are blended need reading; opaque ones SDL copies row
+    // by row as fast as anything.
+    if (!m_readable || format != SDL_PIXELFORMAT_ARGB8888)
+        return drawn;
+    SDL_Texture* readable =
+        SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool read = readable && SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
+    if (read) {
+        read = SDL_RenderReadPixels(m_renderer, nullptr, format, pixels, pitch) == 0;
+        SDL_UnlockTexture(readable);
+    }
+    if (!read) {
+        if (readable)
+            SDL_DestroyTexture(readable);
+        return drawn; // drawn by SDL, as any other
+    }
+    SDL_DestroyTexture(drawn); // the caller puts its own target back
+    return readable;
 }
 
 void ScaledCopies::endFrame() {

@@ -29,6 +29,10 @@ namespace eng::sdl {
 class ScaledCopies {
 public:
     explicit ScaledCopies(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    /// While on, copies that keep their alpha are made as streaming
+    /// textures, whose pixels SDL_LockTexture hands out for blending them
+    /// onto the frame without SDL (see pixel_alpha_blend.h).
+    void setReadable(bool readable) { m_readable = readable; }
     ~ScaledCopies();
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
@@ -115,8 +119,13 @@ private:
     /// `plain` (width x height, `format`) with `tint` worked in.
     SDL_Texture* makeTinted(SDL_Texture* plain, int width, int height, Uint32 format,
                             SDL_Color tint);
+    /// `drawn` (the render target, `width` x `height` in `format`, just
+    /// drawn), as a readable copy when copies are to be readable; `drawn`
+    /// itself when not, or when it cannot be read back.
+    SDL_Texture* finish(SDL_Texture* drawn, int width, int height, Uint32 format);
 
     SDL_Renderer* m_renderer;
+    bool m_readable = false;
     Copies m_copies;
     std::unordered_set<Key, KeyHash> m_gone;
     std::deque<Key> m_goneOrder; // oldest first

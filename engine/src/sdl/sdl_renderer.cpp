@@ -3,6 +3,7 @@
 #include "core/show_all.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "sdl/pixel_alpha_blend.h"
 #include "sdl/quad_shape.h"
 #include "sdl/render_target.h"
 
@@ -56,8 +57,8 @@ float towards(float from, float to, float by) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
-    : m_renderer(renderer), m_copies(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use, SDL_Surface* drawnOn)
+    : m_renderer(renderer), m_copies(renderer), m_drawnOn(drawnOn) {
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     m_copyUpright = m_software && use == FrameUse::Repeated;
@@ -80,6 +81,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FrameUse use)
     m_drawOffWindow =
         m_copyUpright && window && !likePictures && SDL_RenderTargetSupported(renderer);
     m_frameFormat = window && likePictures ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    m_ownBlendsPossible = m_copyUpright && !m_drawOffWindow && (window || drawnOn);
+    m_ownBlends = m_ownBlendsPossible;
+    m_copies.setReadable(m_ownBlendsPossible);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -225,6 +229,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     m_textureSwitches = 0;
     m_coveredQuads = 0;
     m_copiesMade = 0;
+    m_ownBlendCount = 0;
     paint(queue, true);
 }
 
@@ -265,6 +270,8 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
     const ShowAllView view = showAll(Director::get().getDesignSize(), width, height);
     // Pictures reaching past the design area must not paint the bars.
     const SDL_Rect clip{view.clipX, view.clipY, std::max(0, view.clipW), std::max(0, view.clipH)};
+    m_clip = clip;
+    m_blendSurface = m_ownBlends ? ownBlendSurface() : nullptr;
     if (clip.w <= 0 || clip.h <= 0) {
         if (clearFirst)
             clearFrame(clip, width, height, false);
@@ -541,6 +548,12 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
                             : m_copies.get(request);
     if (!copy || use == CopyUse::Make)
         return copy != nullptr;
+    const bool plainBlend = tinted || (v[0].color.r == 255 && v[0].color.g == 255 &&
+                                       v[0].color.b == 255 && v[0].color.a == 255);
+    if (blend == SDL_BLENDMODE_BLEND && plainBlend && blendOnFrame(copy, target)) {
+        ++m_drawCalls;
+        return true;
+    }
     SDL_SetTextureBlendMode(copy, blend);
     if (tinted) {
         SDL_SetTextureColorMod(copy, 255, 255, 255);
@@ -551,6 +564,59 @@ bool SdlRenderer::copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL
     }
     SDL_RenderCopy(m_renderer, copy, nullptr, &target);
     ++m_drawCalls;
+    return true;
+}
+
+SDL_Surface* SdlRenderer::ownBlendSurface() {
+    SDL_Surface* surface = m_drawnOn;
+    if (!surface) {
+        // The software renderer draws a window's frame on the window's surface.
+        SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!surface || SDL_MUSTLOCK(surface) || !surface->format)
+        return nullptr;
+    const Uint32 format = surface->format->format;
+    for (const auto& [checked, matches] : m_blendChecked) {
+        if (checked == format)
+            return matches ? surface : nullptr;
+    }
+    const bool matches = (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+                         blendMatchesSdl(format);
+    m_blendChecked.emplace_back(format, matches);
+    if (!matches)
+        logOnce("renderer: SDL blends onto %s frames itself", SDL_GetPixelFormatName(format));
+    return matches ? surface : nullptr;
+}
+
+bool SdlRenderer::blendOnFrame(SDL_Texture* copy, const SDL_Rect& target) {
+    if (!m_blendSurface)
+        return false;
+    int access = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    SDL_Surface* frame = m_blendSurface;
+    const SDL_Rect bounds{0, 0, frame->w, frame->h};
+    SDL_Rect inClip{}, shown{};
+    if (!SDL_IntersectRect(&target, &m_clip, &inClip) ||
+        !SDL_IntersectRect(&inClip, &bounds, &shown))
+        return true; // nothing of it shows
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0)
+        return false;
+    SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
+    const PixelRows source{static_cast<uint8_t*>(pixels) + (shown.y - target.y) * pitch +
+                               (shown.x - target.x) * 4,
+                           pitch, target.w, target.h};
+    const PixelRows onto{static_cast<uint8_t*>(frame->pixels) + shown.y * frame->pitch +
+                             shown.x * 4,
+                         frame->pitch, frame->w, frame->h};
+    blendPixelAlpha(source, onto, shown.w, shown.h);
+    SDL_UnlockTexture(copy);
+    ++m_ownBlendCount;
     return true;
 }
 

@@ -26,8 +26,12 @@ public:
     /// Draws with `renderer`, which the caller keeps and destroys after this
     /// object. With SDL's software renderer, Repeated frames draw upright
     /// pictures from copies scaled once (see scaled_copies.h): memory a
-    /// single frame would never win back.
-    explicit SdlRenderer(SDL_Renderer* renderer, FrameUse use = FrameUse::Single);
+    /// single frame would never win back, and blends them onto the frame
+    /// itself where its blend gives SDL's bytes (see pixel_alpha_blend.h):
+    /// onto the window's surface, or onto `drawnOn`, the surface a software
+    /// renderer made by SDL_CreateSoftwareRenderer draws on.
+    explicit SdlRenderer(SDL_Renderer* renderer, FrameUse use = FrameUse::Single,
+                         SDL_Surface* drawnOn = nullptr);
     /// Frees the SDL textures it made. Texture objects still held by the
     /// texture cache keep their size but lose their handle.
     ~SdlRenderer() override;
@@ -79,6 +83,8 @@ public:
     int lastCoveredQuads() const { return m_coveredQuads; }
     /// Scaled copies made while drawing the last frame (see scaled_copies.h).
     int lastCopiesMade() const { return m_copiesMade; }
+    /// Copies of the last drawn frame blended here rather than by SDL.
+    int lastOwnBlends() const { return m_ownBlendCount; }
     /// Whether hidden quads are left out (on by default); off, every quad is
     /// drawn, to compare the pixels.
     void setSkipCovered(bool skip) { m_skipCovered = skip; }
@@ -86,6 +92,10 @@ public:
     /// own (on by default, see scaled_copies.h); off, every one is applied
     /// while drawing, to compare the pixels.
     void setTintCopies(bool on) { m_tintCopies = on; }
+    /// Whether copies are blended onto the frame here rather than by SDL
+    /// (on by default where it can be); off, SDL blends every one, to
+    /// compare the pixels.
+    void setOwnBlends(bool on) { m_ownBlends = on && m_ownBlendsPossible; }
 
 private:
     struct Handle; // what a texture made here keeps as its backend handle
@@ -116,6 +126,12 @@ private:
     /// copy, as `use` says; false when no copy can be made.
     bool copyRectangle(const SDL_Vertex v[4], SDL_Texture* texture, SDL_BlendMode blend,
                        CopyUse use);
+    /// Blends `copy` onto the frame at `target` within the frame's clip;
+    /// false, drawing nothing, when it is not done here (see setOwnBlends).
+    bool blendOnFrame(SDL_Texture* copy, const SDL_Rect& target);
+    /// The surface the frame is drawn on when copies can be blended onto it
+    /// here: its format blends as SDL's does. Null otherwise.
+    SDL_Surface* ownBlendSurface();
     /// Whether every texel the quad reads from `texture` is opaque.
     bool isOpaque(const Quad& q, const SDL_Texture* texture);
 
@@ -131,9 +147,19 @@ private:
     CoveredQuads m_covered;
     bool m_skipCovered = true;
     bool m_tintCopies = true;
+    /// Copies are readable and the frame drawn straight onto a surface.
+    bool m_ownBlendsPossible = false;
+    bool m_ownBlends = false;
+    SDL_Surface* m_drawnOn = nullptr;
+    /// This frame's surface for blends done here (null: none), and its clip.
+    SDL_Surface* m_blendSurface = nullptr;
+    SDL_Rect m_clip{};
+    /// Frame formats tried, and whether the blend here gave SDL's bytes.
+    std::vector<std::pair<Uint32, bool>> m_blendChecked;
     const void* m_screen = nullptr; ///< the running scene of the last frame
     int m_coveredQuads = 0;
     int m_copiesMade = 0;
+    int m_ownBlendCount = 0;
     /// The frame is drawn on `m_frame`, then copied to the window.
     bool m_drawOffWindow = false;
     /// The pixel format of what the frame is drawn on.

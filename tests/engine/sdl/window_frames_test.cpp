@@ -58,7 +58,8 @@ template <class Check> void onBattleFrames(Check check) {
         SoftwareWindow window;
         ASSERT_NE(window.sdl, nullptr);
         {
-            eng::sdl::SdlRenderer renderer(window.sdl, eng::sdl::FrameUse::Repeated);
+            eng::sdl::SdlRenderer renderer(window.sdl, eng::sdl::FrameUse::Repeated,
+                                           window.surface);
             eng::Director::get().setRenderer(&renderer);
             check(renderer, window, eng::Director::get().buildFrame());
             eng::Director::get().reset(); // hands the textures back while the renderer stands
@@ -84,6 +85,22 @@ TEST(WindowFrames, LastingTintsInCopiesChangeOnlyTheRoundingOfTheirBlending) {
             std::printf("tints in copies: %zu of %zu pixels differ, by at most %d\n", d.pixels,
                         fast.size(), d.largest);
             EXPECT_GT(d.pixels, 0u) << "the translucent high clouds are on screen";
+        });
+}
+
+TEST(WindowFrames, BlendsDoneHereGiveSdlsBytes) {
+    onBattleFrames(
+        [](eng::sdl::SdlRenderer& renderer, SoftwareWindow& window, const eng::RenderQueue& queue) {
+            renderer.draw(queue);
+            renderer.draw(queue);
+            const std::vector<Uint32> ours = window.pixels();
+#if defined(__x86_64__)
+            EXPECT_GT(renderer.lastOwnBlends(), 10) << "clouds, aircraft and the heads-up";
+#endif
+            renderer.setOwnBlends(false);
+            renderer.draw(queue);
+            EXPECT_EQ(renderer.lastOwnBlends(), 0);
+            EXPECT_EQ(compare(ours, window.pixels()).pixels, 0u);
         });
 }
 
