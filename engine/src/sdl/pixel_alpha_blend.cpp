@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KORVANTA_WIDE_BLEND 1
+#endif
 
 namespace eng::sdl {
 
@@ -78,6 +82,52 @@ void blendRow(const uint32_t* src, uint32_t* dst, int width) {
 }
 #endif
 
+#if KORVANTA_WIDE_BLEND
+__attribute__((target("avx2"))) __m256i blendHalves(__m256i sc, __m256i dc, __m256i alpha) {
+    const __m256i alphaLanes =
+        _mm256_set_epi16(0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0);
+    const __m256i weight = _mm256_or_si256(alpha, alphaLanes);
+    const __m256i rest = _mm256_xor_si256(alpha, _mm256_set1_epi16(0xff));
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sc, weight), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(dc, rest), 8));
+}
+
+// Eight pixels, on processors that have the wider lanes: the unpacking and
+// packing stay within each half, so the pixels keep their order.
+__attribute__((target("avx2"))) void blendRowWide(const uint32_t* src, uint32_t* dst, int width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        const __m256i low =
+            blendHalves(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                        _mm256_unpacklo_epi32(a2, a2));
+        const __m256i high =
+            blendHalves(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                        _mm256_unpackhi_epi32(a2, a2));
+        const __m256i blended = _mm256_packus_epi16(low, high);
+        const __m256i kept = _mm256_or_si256(clear, opaque);
+        const __m256i out = _mm256_or_si256(
+            _mm256_andnot_si256(kept, blended),
+            _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_and_si256(clear, d)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), out);
+    }
+    blendRow(src + x, dst + x, width - x);
+}
+#endif
+
 PixelRows rowsOf(SDL_Surface* surface) {
     return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
 }
@@ -85,19 +135,26 @@ PixelRows rowsOf(SDL_Surface* surface) {
 } // namespace
 
 void blendPixelAlpha(const PixelRows& source, const PixelRows& target, int width, int height) {
+#if KORVANTA_WIDE_BLEND
+    static const bool wide = __builtin_cpu_supports("avx2"); // the processor never changes
+    auto* const row = wide ? blendRowWide : blendRow;
+#else
+    auto* const row = blendRow;
+#endif
     for (int y = 0; y < height; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(
             source.pixels + static_cast<ptrdiff_t>(y) * source.pitch);
         auto* dst =
             reinterpret_cast<uint32_t*>(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch);
-        blendRow(src, dst, width);
+        row(src, dst, width);
     }
 }
 
 bool blendMatchesSdl(Uint32 targetFormat) {
     // Every alpha in each row, over colours and a frame that vary from row
-    // to row; an odd width leaves a few pixels past the last group of four.
-    constexpr int kWidth = 259, kHeight = 8;
+    // to row; 263 pixels a row leave seven past the last group of eight, four
+    // for a group of four and three alone.
+    constexpr int kWidth = 263, kHeight = 8;
     SDL_Surface* source =
         SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, targetFormat);

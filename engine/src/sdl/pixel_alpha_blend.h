@@ -3,7 +3,7 @@
 // very arithmetic SDL's software blitter uses for that pair of formats on
 // x86-64 (a x s / 256 + (255 - a) x d / 256 per channel, each truncated;
 // texels of alpha 0 leave the frame as it is, opaque ones replace it), four
-// pixels at a time instead of one. The frame's pictures are mostly such
+// or eight pixels at a time instead of one. The frame's pictures are mostly such
 // blends, so this is most of a software frame's cost. SDL stays the
 // reference: the renderer uses this only once blendMatchesSdl() has seen
 // SDL blend a probe picture to the same bytes.
