@@ -130,6 +130,19 @@ SDL_Texture* SdlRenderer::sdlTextureFromFile(const std::string& path) {
 }
 
 SDL_Texture* SdlRenderer::sdlTextureFromSurface(SDL_Surface* surface, const std::string& path) {
+    // Where pictures are drawn onto the frame here, their pixels must be at
+    // hand: a streaming texture's are (SDL_LockTexture), a static one's not.
+    if (m_ownBlendsPossible && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface)) {
+        SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) {
+            prepare(texture);
+            return texture;
+        }
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
     if (!texture) {
         logOnce("texture: %s cannot be made into a texture (%s)", path.c_str(), SDL_GetError());
