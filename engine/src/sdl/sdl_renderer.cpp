@@ -6,6 +6,7 @@
 #include "sdl/pixel_alpha_blend.h"
 #include "sdl/quad_shape.h"
 #include "sdl/render_target.h"
+#include "sdl/turned_quads.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_opengl.h>
@@ -134,8 +135,9 @@ SDL_Texture* SdlRenderer::sdlTextureFromSurface(SDL_Surface* surface, const std:
     // hand: a streaming texture's are (SDL_LockTexture), a static one's not.
     if (m_ownBlendsPossible && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
         !SDL_HasColorKey(surface) && !SDL_MUSTLOCK(surface)) {
-        SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+        SDL_Texture* texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              surface->w, surface->h);
         if (texture && SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) == 0) {
             prepare(texture);
             return texture;
@@ -404,7 +406,8 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
         if (unseen && !newScreen)
             continue;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        if (m_software && snapAxisAligned(out)) {
+        const bool upright = m_software && snapAxisAligned(out);
+        if (upright) {
             if (m_copyUpright && q.color.a == 255 && isOpaque(q, sdlTexture))
                 blend = SDL_BLENDMODE_NONE;
             // SDL copies a rectangle as its picture, mirrored at most: one
@@ -429,6 +432,12 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
         }
         if (unseen)
             continue;
+        if (!upright && m_blendSurface) {
+            flush();
+            noteTexture(sdlTexture);
+            if (drawTurned(out, sdlTexture))
+                continue;
+        }
         if (sdlTexture != runSdl || blend != runBlend) {
             flush();
             noteTexture(sdlTexture);
@@ -631,6 +640,31 @@ bool SdlRenderer::blendOnFrame(SDL_Texture* copy, const SDL_Rect& target) {
     SDL_UnlockTexture(copy);
     ++m_ownBlendCount;
     return true;
+}
+
+bool SdlRenderer::drawTurned(const SDL_Vertex v[4], SDL_Texture* texture) {
+    int access = 0, width = 0, height = 0;
+    Uint32 format = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return false;
+    SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
+    SDL_Surface* frame = m_blendSurface;
+    const SourcePixels source{pixels, pitch, width, height, format};
+    const TargetPixels onto{frame->pixels, frame->pitch, frame->w, frame->h, frame->format->format};
+    const bool drawn = drawTurnedQuad(v, source, onto, m_clip);
+    SDL_UnlockTexture(texture);
+    if (drawn) {
+        ++m_drawCalls;
+        ++m_ownBlendCount;
+    }
+    return drawn;
 }
 
 bool SdlRenderer::isOpaque(const Quad& q, const SDL_Texture* texture) {

@@ -83,7 +83,8 @@ public:
     int lastCoveredQuads() const { return m_coveredQuads; }
     /// Scaled copies made while drawing the last frame (see scaled_copies.h).
     int lastCopiesMade() const { return m_copiesMade; }
-    /// Copies of the last drawn frame blended here rather than by SDL.
+    /// Copies and turned pictures of the last drawn frame blended here
+    /// rather than by SDL.
     int lastOwnBlends() const { return m_ownBlendCount; }
     /// Whether hidden quads are left out (on by default); off, every quad is
     /// drawn, to compare the pixels.
@@ -92,7 +93,8 @@ public:
     /// own (on by default, see scaled_copies.h); off, every one is applied
     /// while drawing, to compare the pixels.
     void setTintCopies(bool on) { m_tintCopies = on; }
-    /// Whether copies are blended onto the frame here rather than by SDL
+    /// Whether copies and turned pictures are blended onto the frame here
+    /// rather than by SDL
     /// (on by default where it can be); off, SDL blends every one, to
     /// compare the pixels.
     void setOwnBlends(bool on) { m_ownBlends = on && m_ownBlendsPossible; }
@@ -129,6 +131,9 @@ private:
     /// Blends `copy` onto the frame at `target` within the frame's clip;
     /// false, drawing nothing, when it is not done here (see setOwnBlends).
     bool blendOnFrame(SDL_Texture* copy, const SDL_Rect& target);
+    /// Draws the turned quad `v` from `texture` onto the frame; false,
+    /// drawing nothing, when it is not done here (see turned_quads.h).
+    bool drawTurned(const SDL_Vertex v[4], SDL_Texture* texture);
     /// The surface the frame is drawn on when copies can be blended onto it
     /// here: its format blends as SDL's does. Null otherwise.
     SDL_Surface* ownBlendSurface();
