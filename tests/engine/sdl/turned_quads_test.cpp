@@ -149,7 +149,7 @@ struct Placement {
 };
 
 void place(const Placement& p, SDL_Vertex v[4]) {
-    const float turn = p.degrees * static_cast<float>(M_PI) / 180.0f;
+    const float turn = p.degrees * 3.14159265f / 180.0f;
     const float c = std::cos(turn), s = std::sin(turn);
     const float dx[4] = {-p.halfW, p.halfW, p.halfW, -p.halfW};
     const float dy[4] = {-p.halfH, -p.halfH, p.halfH, p.halfH};
@@ -294,8 +294,8 @@ TEST_P(TurnedQuads, RandomQuadsMatchSdl) {
         const float texH = static_cast<float>(picture.surface->h);
         // A region of whole texels, pulled half a texel in as the renderer
         // pulls them, or reaching the picture's edges.
-        const float a = std::floor(uniform(0, texW - 1)), b = std::floor(uniform(a + 1, texW));
-        const float c = std::floor(uniform(0, texH - 1)), d = std::floor(uniform(c + 1, texH));
+        const float a = std::floor(uniform(0, texW - 1)), b = std::floor(uniform(a + 1, texW + 1));
+        const float c = std::floor(uniform(0, texH - 1)), d = std::floor(uniform(c + 1, texH + 1));
         const bool pulled = n % 3 != 0;
         const float inX = pulled ? 0.5f : 0, inY = pulled ? 0.5f : 0;
         const float scale = n % 5 == 0 ? uniform(0.1f, 0.6f) : uniform(0.6f, 4.0f);
