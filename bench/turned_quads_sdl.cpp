@@ -3,10 +3,11 @@
 // diamond of soft-edged colour), onto a 480 x 800 surface. SDL's software
 // renderer draws them from one SDL_RenderGeometry call, as the renderer
 // batches a run of one picture; drawTurnedQuad draws the same quads one by
-// one, with the same result. The argument picks the surface's format (0
-// ARGB8888, 1 RGB888, a window's usual one) and the colour (0 plain white,
-// 1 tinted and at 60 % opacity). Run with --benchmark_repetitions=10 and
-// read the "min" rows.
+// one, with the same result. The arguments pick the surface's format
+// (rgb888 0: ARGB8888, 1: RGB888, as a window's surface usually is) and the
+// colour (color 0: plain white, 1: at 60 % opacity, 2: tinted as well).
+// Run with --benchmark_repetitions=10 and read the "min" rows: on a shared
+// machine the quickest run is the steadiest figure.
 
 #include "engine/src/sdl/turned_quads.h"
 
@@ -99,7 +100,8 @@ Uint32 formatOf(const benchmark::State& state) {
 }
 
 SDL_Color colorOf(const benchmark::State& state) {
-    return state.range(1) == 0 ? SDL_Color{255, 255, 255, 255} : SDL_Color{255, 200, 150, 153};
+    const SDL_Color colors[] = {{255, 255, 255, 255}, {255, 255, 255, 153}, {255, 200, 150, 153}};
+    return colors[state.range(1)];
 }
 
 void BM_TurnedQuadsSdl(benchmark::State& state) {
@@ -143,12 +145,11 @@ void BM_TurnedQuadsOurs(benchmark::State& state) {
 }
 
 void formats(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"rgb888", "faded"});
+    b->ArgNames({"rgb888", "color"});
     for (int format : {0, 1})
-        for (int color : {0, 1})
+        for (int color : {0, 1, 2})
             b->Args({format, color});
     b->Unit(benchmark::kMicrosecond);
-    // On a shared machine the quickest of several runs is the steadiest figure.
     b->ComputeStatistics("min", [](const std::vector<double>& runs) {
         return *std::min_element(runs.begin(), runs.end());
     });
