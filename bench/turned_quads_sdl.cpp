@@ -127,10 +127,10 @@ void BM_TurnedQuadsOurs(benchmark::State& state) {
         return;
     }
     const SDL_Rect clip{0, 0, kWidth, kHeight};
-    const eng::sdl::SourcePixels source{scene.picture->pixels, scene.picture->pitch, kSide, kSide,
-                                        SDL_PIXELFORMAT_ARGB8888};
-    const eng::sdl::TargetPixels target{scene.surface->pixels, scene.surface->pitch, kWidth,
-                                        kHeight, scene.surface->format->format};
+    const eng::sdl::PixelRows source{scene.picture->pixels, scene.picture->pitch, kSide, kSide,
+                                     SDL_PIXELFORMAT_ARGB8888};
+    const eng::sdl::PixelRows target{scene.surface->pixels, scene.surface->pitch, kWidth, kHeight,
+                                     scene.surface->format->format};
     for (auto _ : state) {
         int drawn = 0;
         for (int q = 0; q < kQuads; ++q)

@@ -129,7 +129,7 @@ __attribute__((target("avx2"))) void blendRowWide(const uint32_t* src, uint32_t*
 #endif
 
 PixelRows rowsOf(SDL_Surface* surface) {
-    return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+    return {surface->pixels, surface->pitch, surface->w, surface->h, surface->format->format};
 }
 
 } // namespace
@@ -143,9 +143,9 @@ void blendPixelAlpha(const PixelRows& source, const PixelRows& target, int width
 #endif
     for (int y = 0; y < height; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(
-            source.pixels + static_cast<ptrdiff_t>(y) * source.pitch);
-        auto* dst =
-            reinterpret_cast<uint32_t*>(target.pixels + static_cast<ptrdiff_t>(y) * target.pitch);
+            static_cast<const uint8_t*>(source.pixels) + static_cast<ptrdiff_t>(y) * source.pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) +
+                                                static_cast<ptrdiff_t>(y) * target.pitch);
         row(src, dst, width);
     }
 }

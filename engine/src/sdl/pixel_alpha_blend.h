@@ -8,19 +8,11 @@
 // reference: the renderer uses this only once blendMatchesSdl() has seen
 // SDL blend a probe picture to the same bytes.
 
+#include "pixel_rows.h"
+
 #include <SDL2/SDL.h>
 
-#include <cstdint>
-
 namespace eng::sdl {
-
-/// Rows of 32-bit pixels, `pitch` bytes apart.
-struct PixelRows {
-    uint8_t* pixels = nullptr;
-    int pitch = 0;
-    int width = 0;
-    int height = 0;
-};
 
 /// Blends `source` (ARGB8888) onto `target` (ARGB8888 or RGB888, the fourth
 /// byte worked like the alpha), `width` x `height` pixels from their first.

@@ -632,10 +632,10 @@ bool SdlRenderer::blendOnFrame(SDL_Texture* copy, const SDL_Rect& target) {
     SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
     const PixelRows source{static_cast<uint8_t*>(pixels) + (shown.y - target.y) * pitch +
                                (shown.x - target.x) * 4,
-                           pitch, target.w, target.h};
+                           pitch, target.w, target.h, format};
     const PixelRows onto{static_cast<uint8_t*>(frame->pixels) + shown.y * frame->pitch +
                              shown.x * 4,
-                         frame->pitch, frame->w, frame->h};
+                         frame->pitch, frame->w, frame->h, frame->format->format};
     blendPixelAlpha(source, onto, shown.w, shown.h);
     SDL_UnlockTexture(copy);
     ++m_ownBlendCount;
@@ -656,8 +656,8 @@ bool SdlRenderer::drawTurned(const SDL_Vertex v[4], SDL_Texture* texture) {
         return false;
     SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
     SDL_Surface* frame = m_blendSurface;
-    const SourcePixels source{pixels, pitch, width, height, format};
-    const TargetPixels onto{frame->pixels, frame->pitch, frame->w, frame->h, frame->format->format};
+    const PixelRows source{pixels, pitch, width, height, format};
+    const PixelRows onto{frame->pixels, frame->pitch, frame->w, frame->h, frame->format->format};
     const bool drawn = drawTurnedQuad(v, source, onto, m_clip);
     SDL_UnlockTexture(texture);
     if (drawn) {

@@ -25,7 +25,7 @@ struct Corner {
     int u, v;
 };
 
-Corner cornerOf(const SDL_Vertex& vertex, const SourcePixels& source) {
+Corner cornerOf(const SDL_Vertex& vertex, const PixelRows& source) {
     // The float products are those SDL makes: u times the width as a float.
     return {static_cast<int>(vertex.position.x) * 2, static_cast<int>(vertex.position.y) * 2,
             static_cast<int>(vertex.tex_coord.x * static_cast<float>(source.width)),
@@ -140,7 +140,7 @@ bool isTopLeft(const Corner& a, const Corner& b, bool clockwise) {
 
 /// Sets up triangle c0-c1-c2 over `bounds` (the clip within the surface);
 /// false if SDL would read past the source or its sums would not fit an int.
-bool setUp(Corner c0, Corner c1, Corner c2, const SDL_Rect& bounds, const SourcePixels& source,
+bool setUp(Corner c0, Corner c1, Corner c2, const SDL_Rect& bounds, const PixelRows& source,
            Triangle& t) {
     t = Triangle{};
     const int64_t signedArea = cross(c0, c1, c2.x, c2.y);
@@ -307,8 +307,7 @@ void blendTexel(Uint32 texel, Uint32& pixel, const Tint& tint) {
 }
 
 template <bool kAlpha, bool kTint, bool kFade>
-void drawTriangle(Triangle t, const SourcePixels& source, const TargetPixels& target,
-                  const Tint& tint) {
+void drawTriangle(Triangle t, const PixelRows& source, const PixelRows& target, const Tint& tint) {
     const auto* texels = static_cast<const Uint8*>(source.pixels);
     const ptrdiff_t pitch = source.pitch;
     const int area = t.area;
@@ -349,7 +348,7 @@ void drawTriangle(Triangle t, const SourcePixels& source, const TargetPixels& ta
     }
 }
 
-using DrawTriangle = void (*)(Triangle, const SourcePixels&, const TargetPixels&, const Tint&);
+using DrawTriangle = void (*)(Triangle, const PixelRows&, const PixelRows&, const Tint&);
 
 /// Every variant of the blend, by target alpha, tint and fade: one is
 /// picked per quad, so no pixel tests the format or the colour.
@@ -371,7 +370,7 @@ bool usable(const void* pixels, int pitch, int width, int height) {
 
 } // namespace
 
-bool drawTurnedQuad(const SDL_Vertex v[4], const SourcePixels& source, const TargetPixels& target,
+bool drawTurnedQuad(const SDL_Vertex v[4], const PixelRows& source, const PixelRows& target,
                     const SDL_Rect& clip) {
     if (source.format != SDL_PIXELFORMAT_ARGB8888 ||
         (target.format != SDL_PIXELFORMAT_ARGB8888 && target.format != SDL_PIXELFORMAT_RGB888) ||

@@ -4,25 +4,11 @@
 // triangle's bounding box; this draws the same two triangles row span by
 // row span and makes exactly the bytes SDL would.
 
+#include "pixel_rows.h"
+
 #include <SDL2/SDL.h>
 
 namespace eng::sdl {
-
-/// Pixels read from: `pitch` bytes per row, `format` an SDL pixel format.
-struct SourcePixels {
-    const void* pixels = nullptr;
-    int pitch = 0;
-    int width = 0, height = 0;
-    Uint32 format = 0;
-};
-
-/// Pixels drawn onto, laid out as `SourcePixels`.
-struct TargetPixels {
-    void* pixels = nullptr;
-    int pitch = 0;
-    int width = 0, height = 0;
-    Uint32 format = 0;
-};
 
 /// Draws the quad `v` (triangles 0-1-2 then 0-2-3; positions in the
 /// target's pixels, texture coordinates 0 to 1 across the source) from
@@ -41,7 +27,7 @@ struct TargetPixels {
 /// outside 0 to 1 (SDL refuses the call), positions beyond 4096 pixels
 /// either side of the origin, or a triangle that would read past the
 /// source. The caller hands such a quad to SDL instead.
-bool drawTurnedQuad(const SDL_Vertex v[4], const SourcePixels& source, const TargetPixels& target,
+bool drawTurnedQuad(const SDL_Vertex v[4], const PixelRows& source, const PixelRows& target,
                     const SDL_Rect& clip);
 
 } // namespace eng::sdl

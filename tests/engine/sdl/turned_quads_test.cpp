@@ -80,10 +80,10 @@ public:
         const auto* theirs = static_cast<const Uint32*>(m_surface->pixels);
 
         std::vector<Uint32> ours = m_start;
-        const eng::sdl::SourcePixels source{picture.surface->pixels, picture.surface->pitch,
-                                            picture.surface->w, picture.surface->h,
-                                            picture.surface->format->format};
-        const eng::sdl::TargetPixels target{ours.data(), kWidth * 4, kWidth, kHeight, m_format};
+        const eng::sdl::PixelRows source{picture.surface->pixels, picture.surface->pitch,
+                                         picture.surface->w, picture.surface->h,
+                                         picture.surface->format->format};
+        const eng::sdl::PixelRows target{ours.data(), kWidth * 4, kWidth, kHeight, m_format};
         Outcome out;
         out.drawn = eng::sdl::drawTurnedQuad(v, source, target, clip);
         out.same = true;
@@ -331,8 +331,8 @@ TEST(TurnedQuadLimits, AQuadWhoseTexelSumsPassSdlsIntIsRefused) {
     // nothing drawn. From a narrow picture the same quad is drawn.
     std::vector<Uint32> target(static_cast<size_t>(kWidth) * kHeight, 0xFF102030u);
     const std::vector<Uint32> before = target;
-    const eng::sdl::TargetPixels onto{target.data(), kWidth * 4, kWidth, kHeight,
-                                      SDL_PIXELFORMAT_ARGB8888};
+    const eng::sdl::PixelRows onto{target.data(), kWidth * 4, kWidth, kHeight,
+                                   SDL_PIXELFORMAT_ARGB8888};
     SDL_Vertex v[4];
     place({60, 50, 600, 600, 30, 0, 0, 1, 1, kWhite}, v);
     struct Case {
@@ -340,9 +340,9 @@ TEST(TurnedQuadLimits, AQuadWhoseTexelSumsPassSdlsIntIsRefused) {
         bool drawn;
     } cases[] = {{2048, false}, {16, true}};
     for (const Case& c : cases) {
-        const std::vector<Uint32> texels(static_cast<size_t>(c.width) * 2, 0xFFC08040u);
-        const eng::sdl::SourcePixels from{texels.data(), c.width * 4, c.width, 2,
-                                          SDL_PIXELFORMAT_ARGB8888};
+        std::vector<Uint32> texels(static_cast<size_t>(c.width) * 2, 0xFFC08040u);
+        const eng::sdl::PixelRows from{texels.data(), c.width * 4, c.width, 2,
+                                       SDL_PIXELFORMAT_ARGB8888};
         EXPECT_EQ(eng::sdl::drawTurnedQuad(v, from, onto, kWhole), c.drawn) << c.width;
         EXPECT_EQ(target != before, c.drawn) << c.width;
     }
