@@ -1,6 +1,7 @@
 // A window's frames drawn by the software renderer's fast paths hold the
 // same picture: lasting tints worked into copies change only the rounding
-// of their blending, and a frame the map covers needs no clear. A screen's
+// of their blending, pictures blended onto the frame without SDL come out
+// as SDL blends them, and a frame the map covers needs no clear. A screen's
 // first frame makes the copies it will draw from.
 
 #include "app/GameApp.h"
