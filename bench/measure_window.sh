@@ -14,6 +14,13 @@
 #   bench/measure_window.sh [--build DIR] [--missions "1 7"] [--warmup S]
 #                           [--duration S] [--cpus 0,1] [--seed N]
 #                           [--renderer software|accelerated] [--no-yardstick]
+#                           [--against OTHER_DIR --other-cpus 2,3]
+#
+# With --against, the game of OTHER_DIR (another build, say last week's)
+# flies the same missions at the same time on --other-cpus, each under its
+# own Xvfb, then again with the cores swapped; only their CPU per shown frame
+# is printed, side by side. Run so, both builds meet the machine's load
+# alike, which on a shared machine moves more than most changes do.
 #
 # Without --renderer the game chooses as it does for a player (see README);
 # the table names the renderer each run drew with.
@@ -31,6 +38,8 @@ cpus=0,1
 seed=7
 renderer=
 yardstick=1
+against=
+other_cpus=2,3
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
@@ -41,15 +50,23 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --renderer) renderer=$2; shift 2 ;;
     --no-yardstick) yardstick=0; shift ;;
-    -h | --help) sed -n 2,23p "$0"; exit 0 ;;
+    --against) against=$2; shift 2 ;;
+    --other-cpus) other_cpus=$2; shift 2 ;;
+    -h | --help) sed -n 2,30p "$0"; exit 0 ;;
     *) echo "measure_window: unknown option $1" >&2; exit 2 ;;
     esac
 done
 game=$(realpath "$build/korvanta")
 [ -x "$game" ] || { echo "measure_window: no game at $game" >&2; exit 1; }
+other=
+if [ -n "$against" ]; then
+    other=$(realpath "$against/korvanta")
+    [ -x "$other" ] || { echo "measure_window: no game at $other" >&2; exit 1; }
+fi
 
 [ -n "$renderer" ] && export KORVANTA_RENDERER=$renderer
 export YARDSTICK=$yardstick SWAP_SOURCE=$(dirname "$(realpath "$0")")/swap_log.c
+export OTHER=$other OTHER_CPUS=$other_cpus
 export GAME=$game MISSIONS=$missions WARMUP=$warmup DURATION=$duration CPUS=$cpus SEED=$seed
 exec python3 - <<'EOF'
 import os, resource, shutil, signal, subprocess, tempfile, time
@@ -83,16 +100,16 @@ def percentile(sorted_values, p):
     return sorted_values[i]
 
 
-def watch(name, command, log, env=None):
-    """Runs `command` (its words; it may be a shell line) under xvfb-run on
-    the cores, warms up, then measures for the duration: CPU seconds, peak
-    memory and the shown frames' time stamps from `log` (first field)."""
+def start(name, command, env=None, cores=None):
+    """Starts `command` (its words; it may be a shell line) under xvfb-run
+    on `cores` (the measured ones unless told), and returns its process and
+    the measured process's id."""
     pidfile = os.path.join(work, f"pid-{name}")
     errfile = os.path.join(work, f"err-{name}")
     # The wrapper shell names the measured process's id, then becomes it.
     inner = f"echo $$ > {pidfile}; exec {command}"
     proc = subprocess.Popen(
-        ["taskset", "-c", cpus, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
+        ["taskset", "-c", cores or cpus, "xvfb-run", "-a", "-s", "-screen 0 1024x768x24",
          "sh", "-c", inner],
         env=env or os.environ, stdout=subprocess.DEVNULL, stderr=open(errfile, "w"))
     deadline = time.monotonic() + 20
@@ -100,18 +117,33 @@ def watch(name, command, log, env=None):
         if time.monotonic() > deadline or proc.poll() is not None:
             raise SystemExit(f"measure_window: {name} did not start")
         time.sleep(0.05)
-    pid = int(open(pidfile).read())
+    return {"proc": proc, "pid": int(open(pidfile).read()), "errors": errfile}
+
+
+def measure(started, logs):
+    """Warms up, then measures the started processes over the same span:
+    CPU seconds, peak memory and the shown frames' time stamps from each
+    one's log (first field); then stops them."""
     time.sleep(warmup)
-    t0, c0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC), cpu_seconds(pid)
+    t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+    c0 = [cpu_seconds(s["pid"]) for s in started]
     time.sleep(duration)
-    t1, c1 = time.clock_gettime_ns(time.CLOCK_MONOTONIC), cpu_seconds(pid)
-    hwm = status_kb(pid, "VmHWM")
-    os.kill(pid, signal.SIGTERM)  # SDL turns it into a quit: the log is closed cleanly
-    try:
-        proc.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        os.kill(pid, signal.SIGKILL)
-        proc.wait(timeout=30)
+    t1 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+    c1 = [cpu_seconds(s["pid"]) for s in started]
+    hwm = [status_kb(s["pid"], "VmHWM") for s in started]
+    for s in started:
+        os.kill(s["pid"], signal.SIGTERM)  # SDL turns it into a quit: the log is closed cleanly
+    for s in started:
+        try:
+            s["proc"].wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            os.kill(s["pid"], signal.SIGKILL)
+            s["proc"].wait(timeout=30)
+    return [summary(s, log, t0, t1, c1[i] - c0[i], hwm[i])
+            for i, (s, log) in enumerate(zip(started, logs))]
+
+
+def summary(started, log, t0, t1, cpu, hwm):
     rows = []
     if os.path.exists(log):
         with open(log) as f:
@@ -125,8 +157,8 @@ def watch(name, command, log, env=None):
     minutes = (t1 - t0) / 6e10
     return {
         "rows": rows,
-        "errors": errfile,
-        "cpu_ms": (c1 - c0) * 1000 / shown if shown else float("nan"),
+        "errors": started["errors"],
+        "cpu_ms": cpu * 1000 / shown if shown else float("nan"),
         "fps": shown / ((t1 - t0) / 1e9),
         "hwm_mb": hwm / 1024,
         "p50": percentile(intervals, 50),
@@ -135,6 +167,10 @@ def watch(name, command, log, env=None):
         "over20": sum(1 for i in intervals if i > 20) / minutes,
         "over25": sum(1 for i in intervals if i > 25) / minutes,
     }
+
+
+def watch(name, command, log, env=None):
+    return measure([start(name, command, env)], [log])[0]
 
 
 def window_run(mission):
@@ -186,6 +222,33 @@ def headless_run():
     seconds = time.monotonic() - start
     return {"seconds": seconds, "mb": usage.ru_maxrss / 1024, "shot": os.path.exists(shot)}
 
+
+def paired_run(mission, first, first_cores, second, second_cores, tag):
+    logs, started = [], []
+    for i, (which, cores) in enumerate(((first, first_cores), (second, second_cores))):
+        log = os.path.join(work, f"present-{mission}-{tag}-{i}.log")
+        env = dict(os.environ, KORVANTA_PRESENT_LOG=log)
+        started.append(start(f"mission-{mission}-{tag}-{i}",
+                             f"{which} --autoplay --mission {mission} --seed {seed}", env, cores))
+        logs.append(log)
+    return measure(started, logs)
+
+
+other, other_cpus = os.environ["OTHER"], os.environ["OTHER_CPUS"]
+if other:
+    print(f"\nwindow, this build ({game}) and another ({other}) at once: {warmup:g} s warm-up, "
+          f"then {duration:g} s, seed {seed}\n")
+    print(f"| mission | this build on {cpus} / other on {other_cpus} | "
+          f"this on {other_cpus} / other on {cpus} | this / other |")
+    print("|---|---|---|---|")
+    for m in missions:
+        a = paired_run(m, game, cpus, other, other_cpus, "a")
+        b = paired_run(m, other, cpus, game, other_cpus, "b")
+        ratio = (a[0]["cpu_ms"] + b[1]["cpu_ms"]) / (a[1]["cpu_ms"] + b[0]["cpu_ms"])
+        print(f"| {m} | {a[0]['cpu_ms']:.2f} / {a[1]['cpu_ms']:.2f} ms | "
+              f"{b[1]['cpu_ms']:.2f} / {b[0]['cpu_ms']:.2f} ms | {ratio:.2f} |")
+    shutil.rmtree(work, ignore_errors=True)
+    raise SystemExit(0)
 
 runs = {m: window_run(m) for m in missions}
 bsu = yardstick_run()
