@@ -435,8 +435,10 @@ void SdlRenderer::paint(const RenderQueue& queue, bool clearFirst) {
         if (!upright && m_blendSurface) {
             flush();
             noteTexture(sdlTexture);
-            if (drawTurned(out, sdlTexture))
+            if (drawTurned(out, sdlTexture)) {
+                ++m_drawCalls;
                 continue;
+            }
         }
         if (sdlTexture != runSdl || blend != runBlend) {
             flush();
@@ -611,31 +613,40 @@ SDL_Surface* SdlRenderer::ownBlendSurface() {
     return matches ? surface : nullptr;
 }
 
+bool SdlRenderer::lockPixels(SDL_Texture* texture, PixelRows& rows) {
+    rows = PixelRows{};
+    int access = 0;
+    if (!m_blendSurface ||
+        SDL_QueryTexture(texture, &rows.format, &access, &rows.width, &rows.height) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || rows.format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_LockTexture(texture, nullptr, &rows.pixels, &rows.pitch) != 0)
+        return false;
+    SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
+    return true;
+}
+
+PixelRows SdlRenderer::frameRows() const {
+    SDL_Surface* frame = m_blendSurface;
+    return {frame->pixels, frame->pitch, frame->w, frame->h, frame->format->format};
+}
+
 bool SdlRenderer::blendOnFrame(SDL_Texture* copy, const SDL_Rect& target) {
     if (!m_blendSurface)
         return false;
-    int access = 0;
-    Uint32 format = 0;
-    if (SDL_QueryTexture(copy, &format, &access, nullptr, nullptr) != 0 ||
-        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
-    SDL_Surface* frame = m_blendSurface;
-    const SDL_Rect bounds{0, 0, frame->w, frame->h};
+    const PixelRows frame = frameRows();
+    const SDL_Rect bounds{0, 0, frame.width, frame.height};
     SDL_Rect inClip{}, shown{};
     if (!SDL_IntersectRect(&target, &m_clip, &inClip) ||
         !SDL_IntersectRect(&inClip, &bounds, &shown))
         return true; // nothing of it shows
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0)
+    PixelRows source;
+    if (!lockPixels(copy, source))
         return false;
-    SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
-    const PixelRows source{static_cast<uint8_t*>(pixels) + (shown.y - target.y) * pitch +
-                               (shown.x - target.x) * 4,
-                           pitch, target.w, target.h, format};
-    const PixelRows onto{static_cast<uint8_t*>(frame->pixels) + shown.y * frame->pitch +
-                             shown.x * 4,
-                         frame->pitch, frame->w, frame->h, frame->format->format};
+    // Both from the first pixel that shows.
+    source.pixels = static_cast<uint8_t*>(source.pixels) + (shown.y - target.y) * source.pitch +
+                    (shown.x - target.x) * 4;
+    PixelRows onto = frame;
+    onto.pixels = static_cast<uint8_t*>(onto.pixels) + shown.y * onto.pitch + shown.x * 4;
     blendPixelAlpha(source, onto, shown.w, shown.h);
     SDL_UnlockTexture(copy);
     ++m_ownBlendCount;
@@ -643,27 +654,15 @@ bool SdlRenderer::blendOnFrame(SDL_Texture* copy, const SDL_Rect& target) {
 }
 
 bool SdlRenderer::drawTurned(const SDL_Vertex v[4], SDL_Texture* texture) {
-    int access = 0, width = 0, height = 0;
-    Uint32 format = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    if (SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
-        access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888 ||
-        SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+    PixelRows source;
+    if (SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND ||
+        !lockPixels(texture, source))
         return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
-        return false;
-    SDL_RenderFlush(m_renderer); // what SDL holds is drawn first
-    SDL_Surface* frame = m_blendSurface;
-    const PixelRows source{pixels, pitch, width, height, format};
-    const PixelRows onto{frame->pixels, frame->pitch, frame->w, frame->h, frame->format->format};
-    const bool drawn = drawTurnedQuad(v, source, onto, m_clip);
+    const bool drawn = drawTurnedQuad(v, source, frameRows(), m_clip);
     SDL_UnlockTexture(texture);
-    if (drawn) {
-        ++m_drawCalls;
+    if (drawn)
         ++m_ownBlendCount;
-    }
     return drawn;
 }
 

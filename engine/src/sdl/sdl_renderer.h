@@ -5,6 +5,7 @@
 #include "../core/covered_quads.h"
 #include "../core/opaque_regions.h"
 #include "engine/render.h"
+#include "pixel_rows.h"
 #include "present_log.h"
 #include "scaled_copies.h"
 
@@ -134,6 +135,12 @@ private:
     /// Draws the turned quad `v` from `texture` onto the frame; false,
     /// drawing nothing, when it is not done here (see turned_quads.h).
     bool drawTurned(const SDL_Vertex v[4], SDL_Texture* texture);
+    /// Locks the pixels of `texture` into `rows` when it can be drawn from
+    /// here (a streaming ARGB8888 texture, and a frame to draw on), with
+    /// what SDL holds drawn first; the caller unlocks it. False otherwise.
+    bool lockPixels(SDL_Texture* texture, PixelRows& rows);
+    /// This frame's surface for drawing done here (m_blendSurface, not null).
+    PixelRows frameRows() const;
     /// The surface the frame is drawn on when copies can be blended onto it
     /// here: its format blends as SDL's does. Null otherwise.
     SDL_Surface* ownBlendSurface();

@@ -3,12 +3,12 @@
 
 #include "engine/headless.h"
 #include "engine/sdl/sdl_test_files.h"
+#include "engine/sdl/software_window.h"
 #include "engine/src/sdl/pixel_alpha_blend.h"
 #include "engine/src/sdl/sdl_renderer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -20,14 +20,6 @@ TEST(PixelAlphaBlend, TheProbeTellsWhichFramesBlendAsSdlDoes) {
 #endif
     // Red and blue the other way round: SDL swaps them, the blend here does not.
     EXPECT_FALSE(eng::sdl::blendMatchesSdl(SDL_PIXELFORMAT_ABGR8888));
-}
-
-std::vector<Uint32> pixelsOf(SDL_Surface* s) {
-    std::vector<Uint32> out(static_cast<size_t>(s->w) * s->h);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out[static_cast<size_t>(y) * s->w],
-                    static_cast<const Uint8*>(s->pixels) + y * s->pitch, s->w * 4u);
-    return out;
 }
 
 TEST(PixelAlphaBlend, AWindowWiderThanTheDesignKeepsItsBarsAndSdlsPixels) {
@@ -53,14 +45,12 @@ TEST(PixelAlphaBlend, AWindowWiderThanTheDesignKeepsItsBarsAndSdlsPixels) {
     eng::HeadlessEngine engine;
     std::vector<Uint32> drawn[2];
     for (bool own : {true, false}) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 600, 800, 32, SDL_PIXELFORMAT_RGB888);
-        ASSERT_NE(surface, nullptr);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 200, 40, 90));
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(sdl, nullptr);
+        sdltest::SoftwareWindow window(600, 800, SDL_PIXELFORMAT_RGB888);
+        ASSERT_NE(window.sdl, nullptr);
+        SDL_FillRect(window.surface, nullptr, SDL_MapRGB(window.surface->format, 200, 40, 90));
         {
-            eng::sdl::SdlRenderer renderer(sdl, eng::sdl::FrameUse::Repeated, surface);
+            eng::sdl::SdlRenderer renderer(window.sdl, eng::sdl::FrameUse::Repeated,
+                                           window.surface);
             renderer.setOwnBlends(own);
             eng::Texture* fade = renderer.loadTexture(path);
             ASSERT_NE(fade, nullptr);
@@ -79,13 +69,10 @@ TEST(PixelAlphaBlend, AWindowWiderThanTheDesignKeepsItsBarsAndSdlsPixels) {
                 queue.push(q);
             }
             renderer.drawOver(queue);
-            SDL_RenderFlush(sdl);
             EXPECT_EQ(renderer.lastOwnBlends(), own ? 3 : 0);
-            drawn[own ? 0 : 1] = pixelsOf(surface);
+            drawn[own ? 0 : 1] = window.pixels();
             renderer.destroyTexture(fade);
         }
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
     }
     ASSERT_EQ(drawn[0].size(), drawn[1].size());
     size_t differ = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// A software renderer drawing a window's frames into a 480 x 800 surface
-// (the design size: a design point is a pixel), and the frame read back.
+// A software renderer drawing a window's frames into a surface, 480 x 800
+// unless told (the design size: a design point is a pixel), and the frame
+// read back.
 
 #include <SDL2/SDL.h>
 
@@ -10,10 +11,12 @@
 namespace sdltest {
 
 struct SoftwareWindow {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    SoftwareWindow() = default;
+    SDL_Surface* surface;
+    SDL_Renderer* sdl;
+    explicit SoftwareWindow(int width = 480, int height = 800,
+                            Uint32 format = SDL_PIXELFORMAT_ARGB8888)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format)),
+          sdl(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
     SoftwareWindow(const SoftwareWindow&) = delete;
     SoftwareWindow& operator=(const SoftwareWindow&) = delete;
     ~SoftwareWindow() {
